@@ -1,0 +1,50 @@
+// Failures of the suite's commands. The core raises a QuelvoError that carries
+// what went wrong and its data; each program turns it into its own text (full-
+// or half-width katakana) in one place, the window's default error handler.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace quelvo {
+
+enum class ErrorKind {
+  FileNotFound,     // no such file in an existing folder
+  BadFileName,      // a folder of the path is missing, or is not a folder
+  TooManyFiles,     // the process or the system is out of file handles
+  AccessDenied,     // permission refused, or a folder chosen as the file
+  ReadPastEnd,      // the file ends before the band is complete
+  IoError,          // any other input/output error; code holds errno
+  NotInteger,       // a range text that is not a whole number; text holds it
+  FloatZeroDivide,  // floating-point division by zero
+  FloatInvalid,     // floating-point invalid operation (0/0, ln of a negative...)
+  FloatOverflow,    // floating-point overflow
+  CannotCreate,     // a file that cannot be created; text holds the path
+};
+
+class QuelvoError : public std::runtime_error {
+ public:
+  QuelvoError(ErrorKind kind, std::string text = {}, int code = 0);
+  ErrorKind kind() const { return kind_; }
+  // The path, or the offending text, as raw bytes (UTF-8 for paths).
+  const std::string& text() const { return text_; }
+  int code() const { return code_; }
+
+ private:
+  ErrorKind kind_;
+  std::string text_;
+  int code_;
+};
+
+// Tavisk writes its run-time texts with full-width katakana, Pelundra and
+// Ulvin with half-width katakana.
+enum class KanaWidth { Full, Half };
+
+// The text the program shows for a failure, UTF-8.
+std::string ErrorMessage(const QuelvoError& error, KanaWidth width);
+
+// Maps an errno of open/read to the failure kind of the band-file reader.
+ErrorKind FileErrorKind(int err);
+
+}  // namespace quelvo
