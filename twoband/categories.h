@@ -1,0 +1,25 @@
+// The six colour-coded categories and the feature-space map both two-band
+// classifiers fill and paint through.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "scene/bitmap.h"
+
+namespace quelvo {
+
+constexpr int kCategoryCount = 6;  // codes 1..6; 0 means no category
+
+// The colour of each code 0..6 ($00BBGGRR): blue, cyan, green, yellow, red, magenta.
+constexpr std::array<Color, 7> CategoryColors = {0x000000, 0xFF0000, 0xFFFF00, 0x00FF00,
+                                                 0x00FFFF, 0x0000FF, 0xFF00FF};
+
+// Category codes indexed [a][b]: a = first-band level, b = second-band level.
+struct FeatureSpaceMap {
+  std::array<std::uint8_t, 256 * 256> codes{};
+  std::uint8_t& at(int a, int b) { return codes[a * 256 + b]; }
+  std::uint8_t at(int a, int b) const { return codes[a * 256 + b]; }
+};
+
+}  // namespace quelvo
