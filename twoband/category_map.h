@@ -1,0 +1,30 @@
+// The feature-space map drawn over the whole-scene scatter diagram, and the
+// category map of the scene painted through it.
+#pragma once
+
+#include <array>
+
+#include "scene/band_file.h"
+#include "scene/bitmap.h"
+#include "twoband/categories.h"
+
+namespace quelvo {
+
+// The colour of each code 0..6 as the program's category table holds it; the
+// entry of code 0 is never used.
+using CategoryColorTable = std::array<Color, kCategoryCount + 1>;
+
+void ClearFeatureSpaceMap(FeatureSpaceMap& map);
+
+// The picture becomes a copy of the whole-scene diagram; then every pair with
+// a code k <> 0 gets its cell filled with colors[k], b outer, a inner.
+void DrawFeatureSpaceMap(const Bitmap& wholeScatter, const FeatureSpaceMap& map,
+                         const CategoryColorTable& colors, Bitmap& picture);
+
+// Pixel (x, y) of the 512 x 400 picture (made that size if it is not) becomes
+// colors[k] for k = map[first[x + 1][y + 1]][second[x + 1][y + 1]], or black
+// where k = 0.
+void PaintCategoryMap(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,
+                      const CategoryColorTable& colors, Bitmap& picture);
+
+}  // namespace quelvo

@@ -1,0 +1,33 @@
+#include "twoband/rubber_band.h"
+
+#include <algorithm>
+
+namespace quelvo {
+
+namespace {
+
+// Moving a coordinate that lies outside the picture to just outside its edge
+// changes no covered pixel of an axis-parallel line, and keeps a drag released
+// far away from costing a walk over thousands of clipped pixels.
+Point NearPicture(const Bitmap& picture, Point p) {
+  return {std::clamp(p.x, -1, picture.width()), std::clamp(p.y, -1, picture.height())};
+}
+
+}  // namespace
+
+void RubberBand(Bitmap& picture, Point start, Point corner) {
+  const Point s = NearPicture(picture, start);
+  const Point p = NearPicture(picture, corner);
+  const Pen saved = picture.pen;
+  picture.pen.mode = PenMode::Not;
+  picture.pen.style = PenStyle::Solid;
+  picture.moveTo(s.x, s.y);
+  picture.lineTo(p.x, s.y);
+  picture.lineTo(p.x, p.y);
+  picture.moveTo(s.x, s.y);
+  picture.lineTo(s.x, p.y);
+  picture.lineTo(p.x, p.y);
+  picture.pen = saved;
+}
+
+}  // namespace quelvo

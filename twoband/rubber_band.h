@@ -1,0 +1,17 @@
+// The rubber-band outline of a drag, drawn with the inverting pen so that
+// drawing the same outline again restores the picture.
+#pragma once
+
+#include "scene/bitmap.h"
+
+namespace quelvo {
+
+// Inverts the outline of the rectangle from start to corner: lines from start
+// to (corner.x, start.y) and on to corner, then from start to (start.x,
+// corner.y) and on to corner, each covering its start point and not its end.
+// The start pixel is covered twice and keeps its colour, the corner is not
+// covered, and an outline of zero width or height inverts nothing. Clipped to
+// the picture; the points may lie anywhere.
+void RubberBand(Bitmap& picture, Point start, Point corner);
+
+}  // namespace quelvo

@@ -1,0 +1,95 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "twoband/category_map.h"
+#include "twoband/composite.h"
+#include "twoband/rubber_band.h"
+#include "twoband/scatter.h"
+
+namespace quelvo {
+namespace {
+
+struct Scene {
+  std::unique_ptr<BandPlane> first = std::make_unique<BandPlane>();
+  std::unique_ptr<BandPlane> second = std::make_unique<BandPlane>();
+  Scene() {
+    for (int y = 1; y <= kBandHeight; ++y)
+      for (int x = 1; x <= kBandWidth; ++x) {
+        first->at(x, y) = (x * 7 + y * 3) % 256;
+        second->at(x, y) = (x * y) % 256;
+      }
+  }
+};
+
+void BM_PaintComposite(benchmark::State& state) {
+  Scene scene;
+  Bitmap picture;
+  for (auto _ : state) {
+    PaintComposite(*scene.first, *scene.second, {0, 255}, {10, 200}, picture);
+    benchmark::DoNotOptimize(picture.row(0));
+  }
+}
+BENCHMARK(BM_PaintComposite);
+
+void BM_DrawScatterWholeScene(benchmark::State& state) {
+  Scene scene;
+  auto histogram = std::make_unique<ScatterHistogram>();
+  Bitmap picture;
+  for (auto _ : state) {
+    DrawScatter({1, 1}, {512, 400}, *scene.first, *scene.second, *histogram, picture);
+    benchmark::DoNotOptimize(picture.row(0));
+  }
+}
+BENCHMARK(BM_DrawScatterWholeScene)->Unit(benchmark::kMillisecond);
+
+// One mouse move of a drag: erase the previous outline, draw the new one.
+void BM_RubberBandMove(benchmark::State& state) {
+  Bitmap picture(512, 400);
+  const Point start{20, 30};
+  Point previous{400, 300};
+  RubberBand(picture, start, previous);
+  int i = 0;
+  for (auto _ : state) {
+    const Point p{400 + (i & 63), 300 + (i & 31)};
+    RubberBand(picture, start, previous);
+    RubberBand(picture, start, p);
+    previous = p;
+    ++i;
+    benchmark::DoNotOptimize(picture.row(0));
+  }
+}
+BENCHMARK(BM_RubberBandMove)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawFeatureSpaceMap(benchmark::State& state) {
+  Bitmap diagram(512, 512);
+  FeatureSpaceMap map;
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; ++b) map.at(a, b) = 1 + (a + b) % 6;
+  CategoryColorTable colors{};
+  for (int k = 0; k <= kCategoryCount; ++k) colors[k] = CategoryColors[k];
+  Bitmap picture;
+  for (auto _ : state) {
+    DrawFeatureSpaceMap(diagram, map, colors, picture);
+    benchmark::DoNotOptimize(picture.row(0));
+  }
+}
+BENCHMARK(BM_DrawFeatureSpaceMap)->Unit(benchmark::kMillisecond);
+
+void BM_PaintCategoryMap(benchmark::State& state) {
+  Scene scene;
+  FeatureSpaceMap map;
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; ++b) map.at(a, b) = (a * b) % 7;
+  CategoryColorTable colors{};
+  for (int k = 0; k <= kCategoryCount; ++k) colors[k] = CategoryColors[k];
+  Bitmap picture;
+  for (auto _ : state) {
+    PaintCategoryMap(*scene.first, *scene.second, map, colors, picture);
+    benchmark::DoNotOptimize(picture.row(0));
+  }
+}
+BENCHMARK(BM_PaintCategoryMap);
+
+}  // namespace
+}  // namespace quelvo
