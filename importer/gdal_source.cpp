@@ -1,0 +1,123 @@
+#include "importer/gdal_source.h"
+
+#include <cpl_conv.h>
+#include <cpl_error.h>
+#include <cpl_string.h>
+#include <gdal.h>
+
+#include <mutex>
+
+#include "importer/import_error.h"
+#include "scene/band_file.h"
+
+namespace quelvo {
+
+namespace {
+
+// GDAL's last message on one line (its messages may span several).
+std::string LastGdalMessage() {
+  std::string text = CPLGetLastErrorMsg();
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text.empty() ? std::string("unknown GDAL error") : text;
+}
+
+void InitGdal() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    GDALAllRegister();
+    // Failures reach the user as our one-line messages, not as GDAL's output.
+    CPLSetErrorHandler(CPLQuietErrorHandler);
+  });
+}
+
+void AddItems(std::map<std::string, std::string>& items, char** list) {
+  for (char** item = list; item && *item; ++item) {
+    char* key = nullptr;
+    const char* value = CPLParseNameValue(*item, &key);
+    if (key && value) items.emplace(key, value);
+    CPLFree(key);
+  }
+}
+
+}  // namespace
+
+GdalRaster::GdalRaster(const std::string& path) : path_(path) {
+  InitGdal();
+  CPLErrorReset();
+  dataset_ = GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+  if (!dataset_)
+    throw ImportError(ImportErrorKind::CannotOpen, path,
+                      "cannot open as a raster (" + LastGdalMessage() + ")");
+  if (GDALGetRasterCount(dataset_) == 0) {
+    // A product description such as a Sentinel-2 MTD_MSIL2A.xml opens as a
+    // container of subdatasets; name the first so the user can pass it.
+    std::string detail = "has no raster bands";
+    if (const char* sub = GDALGetMetadataItem(dataset_, "SUBDATASET_1_NAME", "SUBDATASETS"))
+      detail += "; open one of its subdatasets, such as \"" + std::string(sub) + "\"";
+    GDALClose(dataset_);
+    dataset_ = nullptr;
+    throw ImportError(ImportErrorKind::CannotOpen, path, detail);
+  }
+}
+
+GdalRaster::~GdalRaster() {
+  if (dataset_) GDALClose(dataset_);
+}
+
+int GdalRaster::width() const {
+  return GDALGetRasterXSize(dataset_);
+}
+int GdalRaster::height() const {
+  return GDALGetRasterYSize(dataset_);
+}
+int GdalRaster::band_count() const {
+  return GDALGetRasterCount(dataset_);
+}
+
+std::map<std::string, std::string> GdalRaster::metadata() const {
+  std::map<std::string, std::string> items;
+  AddItems(items, GDALGetMetadata(dataset_, nullptr));
+  AddItems(items, GDALGetMetadata(dataset_, "IMAGERY"));
+  return items;
+}
+
+RasterBandInfo GdalRaster::band_info(int band) const {
+  GDALRasterBandH h = GDALGetRasterBand(dataset_, band);
+  RasterBandInfo info;
+  const GDALDataType type = GDALGetRasterDataType(h);
+  info.eight_bit = type == GDT_Byte;
+  info.complex = GDALDataTypeIsComplex(type) != 0;
+  info.type_name = GDALGetDataTypeName(type);
+  int has_nodata = 0;
+  const double nodata = GDALGetRasterNoDataValue(h, &has_nodata);
+  if (has_nodata) info.nodata = nodata;
+  AddItems(info.metadata, GDALGetMetadata(h, nullptr));
+  info.description = GDALGetDescription(h);
+  return info;
+}
+
+std::vector<double> GdalRaster::ReadCutOut(int band, const CutOut& cut,
+                                           const std::function<void(int)>& progress) const {
+  GDALRasterBandH h = GDALGetRasterBand(dataset_, band);
+  std::vector<double> values(static_cast<std::size_t>(kBandWidth) * kBandHeight);
+  const auto span = static_cast<int>(cut.column_span());
+  std::vector<double> row(static_cast<std::size_t>(span));
+  for (int y0 = 0; y0 < kBandHeight; ++y0) {
+    // A whole row of the span, then every weed-th value: GDAL's own
+    // decimation samples pixel centres, not the first pixel of each step.
+    CPLErrorReset();
+    if (GDALRasterIO(h, GF_Read, static_cast<int>(cut.first_column),
+                     static_cast<int>(cut.image_line(y0)), span, 1, row.data(), span, 1,
+                     GDT_Float64, 0, 0) != CE_None)
+      throw ImportError(
+          ImportErrorKind::ReadFailed, path_,
+          "cannot read band " + std::to_string(band) + " (" + LastGdalMessage() + ")");
+    double* out = values.data() + static_cast<std::size_t>(y0) * kBandWidth;
+    for (int x0 = 0; x0 < kBandWidth; ++x0) out[x0] = row[static_cast<std::size_t>(x0 * cut.weed)];
+    if (progress) progress(y0 + 1);
+  }
+  return values;
+}
+
+}  // namespace quelvo

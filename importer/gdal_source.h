@@ -1,0 +1,52 @@
+// Reading rasters through GDAL: size, bands, metadata, and the pixels of a
+// cut-out. Everything else of the importer is plain logic over what this
+// returns.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "importer/cut_out.h"
+
+namespace quelvo {
+
+struct RasterBandInfo {
+  bool eight_bit = false;  // unsigned 8-bit pixels
+  bool complex = false;
+  std::string type_name;
+  std::optional<double> nodata;
+  std::map<std::string, std::string> metadata;
+  std::string description;
+};
+
+class GdalRaster {
+ public:
+  // Opens path read-only. Raises ImportError (CannotOpen) with GDAL's reason.
+  explicit GdalRaster(const std::string& path);
+  ~GdalRaster();
+  GdalRaster(const GdalRaster&) = delete;
+  GdalRaster& operator=(const GdalRaster&) = delete;
+
+  const std::string& path() const { return path_; }
+  int width() const;
+  int height() const;
+  int band_count() const;
+  // The dataset's metadata items of the default and IMAGERY domains.
+  std::map<std::string, std::string> metadata() const;
+  RasterBandInfo band_info(int band) const;
+
+  // The cut-out's 512 x 400 values of band (1-based), line by line; after each
+  // line progress(lines done). Raises ImportError (ReadFailed).
+  std::vector<double> ReadCutOut(int band, const CutOut& cut,
+                                 const std::function<void(int)>& progress) const;
+
+ private:
+  std::string path_;
+  void* dataset_ = nullptr;  // GDALDatasetH
+};
+
+}  // namespace quelvo

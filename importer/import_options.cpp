@@ -1,0 +1,274 @@
+#include "importer/import_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+
+namespace quelvo {
+
+namespace {
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  std::string::size_type start = 0;
+  for (;;) {
+    const auto comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return parts;
+}
+
+long long WholeNumber(const std::string& option, const std::string& text, long long min,
+                      long long max) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const bool digits =
+      i < text.size() && text.find_first_not_of("0123456789", i) == std::string::npos;
+  errno = 0;
+  const long long value = digits ? std::strtoll(text.c_str(), nullptr, 10) : 0;
+  if (!digits || errno == ERANGE || value < min || value > max)
+    throw UsageError(option + ": \"" + text + "\" is not a whole number from " +
+                     std::to_string(min) + " to " + std::to_string(max));
+  return value;
+}
+
+double RealNumber(const std::string& option, const std::string& text) {
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE ||
+      !std::isfinite(value) || std::isspace(static_cast<unsigned char>(text[0])))
+    throw UsageError(option + ": \"" + text + "\" is not a number");
+  return value;
+}
+
+// "2", "98", "0.5", "99.875": thousandths of a percent, exactly.
+MilliPercent Percent(const std::string& option, const std::string& text) {
+  const auto dot = text.find('.');
+  const std::string whole = text.substr(0, dot);
+  const std::string fraction = dot == std::string::npos ? std::string{} : text.substr(dot + 1);
+  auto all_digits = [](const std::string& s) {
+    return s.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (whole.empty() || whole.size() > 3 || !all_digits(whole) || fraction.size() > 3 ||
+      !all_digits(fraction) || (dot != std::string::npos && fraction.empty()))
+    throw UsageError(option + ": \"" + text +
+                     "\" is not a percentage from 0 to 100 with at most three decimals");
+  MilliPercent value = std::stoll(whole) * 1000;
+  std::string padded = fraction;
+  padded.resize(3, '0');
+  value += std::stoll(padded);
+  if (value > 100000) throw UsageError(option + ": \"" + text + "\" is more than 100");
+  return value;
+}
+
+std::pair<std::string, std::string> Pair(const std::string& option, const std::string& text) {
+  const auto parts = SplitCommas(text);
+  if (parts.size() != 2)
+    throw UsageError(option + ": expected two values separated by a comma, got \"" + text + "\"");
+  return {parts[0], parts[1]};
+}
+
+}  // namespace
+
+ImportOptions ParseImportOptions(const std::vector<std::string>& args) {
+  ImportOptions o;
+  bool range_given = false, percent_given = false, scale_given = false;
+  bool only_inputs = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    if (only_inputs || arg.empty() || arg[0] != '-' || arg == "-") {
+      o.inputs.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      only_inputs = true;
+      continue;
+    }
+    std::optional<std::string> inline_value;
+    if (arg.rfind("--", 0) == 0) {
+      if (const auto eq = arg.find('='); eq != std::string::npos) {
+        inline_value = arg.substr(eq + 1);
+        arg.resize(eq);
+      }
+    }
+    auto flag = [&]() {
+      if (inline_value) throw UsageError(arg + " takes no value");
+    };
+    auto value = [&]() -> std::string {
+      if (inline_value) return *inline_value;
+      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+      return args[++i];
+    };
+    if (arg == "-h" || arg == "--help") {
+      flag();
+      o.help = true;
+    } else if (arg == "-f" || arg == "--force") {
+      flag();
+      o.force = true;
+    } else if (arg == "--progress") {
+      flag();
+      o.progress = true;
+    } else if (arg == "-b" || arg == "--bands") {
+      o.bands.clear();
+      for (const auto& part : SplitCommas(value()))
+        o.bands.push_back(static_cast<int>(WholeNumber(arg, part, 1, 1000000)));
+    } else if (arg == "--line") {
+      o.line = WholeNumber(arg, value(), 1, std::numeric_limits<int>::max());
+    } else if (arg == "--column") {
+      o.column = WholeNumber(arg, value(), 1, std::numeric_limits<int>::max());
+    } else if (arg == "-w" || arg == "--weed") {
+      o.weed = static_cast<int>(WholeNumber(arg, value(), 1, 1000));
+    } else if (arg == "--scale") {
+      const std::string mode = value();
+      scale_given = true;
+      if (mode == "linear") {
+        o.scale = ScaleMode::Linear;
+      } else if (mode == "percentiles") {
+        o.scale = ScaleMode::Percentiles;
+      } else if (mode == "none") {
+        o.scale = ScaleMode::Unchanged;
+      } else {
+        throw UsageError(arg + ": \"" + mode + "\" is not linear, percentiles or none");
+      }
+    } else if (arg == "--range") {
+      const auto [low, high] = Pair(arg, value());
+      o.range_low = RealNumber(arg, low);
+      o.range_high = RealNumber(arg, high);
+      if (!(o.range_low < o.range_high)) throw UsageError(arg + ": MIN must be less than MAX");
+      range_given = true;
+    } else if (arg == "--percentiles") {
+      const auto [low, high] = Pair(arg, value());
+      o.percent_low = Percent(arg, low);
+      o.percent_high = Percent(arg, high);
+      if (!(o.percent_low < o.percent_high)) throw UsageError(arg + ": LOW must be less than HIGH");
+      percent_given = true;
+    } else if (arg == "--nodata") {
+      o.nodata = RealNumber(arg, value());
+    } else if (arg == "--satellite") {
+      o.satellite = value();
+    } else if (arg == "--sensor") {
+      o.sensor = value();
+    } else if (arg == "--date") {
+      o.date = value();
+    } else if (arg == "--path-row") {
+      o.path_row = value();
+    } else if (arg == "--band-labels") {
+      o.band_labels = SplitCommas(value());
+    } else if (arg == "-o" || arg == "--out-dir") {
+      o.out_dir = value();
+      if (o.out_dir.empty()) throw UsageError(arg + " needs a folder");
+    } else if (arg == "--prefix") {
+      o.prefix = value();
+      if (o.prefix->empty() || o.prefix->find('/') != std::string::npos)
+        throw UsageError(arg + ": \"" + *o.prefix + "\" is not a file-name prefix");
+    } else {
+      throw UsageError("unknown option " + arg);
+    }
+  }
+  if (o.help) return o;
+  // --range and --percentiles choose their mode; --scale may only agree.
+  if (range_given && percent_given)
+    throw UsageError("--range and --percentiles exclude each other");
+  if (range_given) {
+    if (scale_given && o.scale != ScaleMode::Linear)
+      throw UsageError("--range needs --scale linear");
+    o.scale = ScaleMode::Linear;
+  }
+  if (percent_given) {
+    if (scale_given && o.scale != ScaleMode::Percentiles)
+      throw UsageError("--percentiles needs --scale percentiles");
+    o.scale = ScaleMode::Percentiles;
+  }
+  if (o.scale == ScaleMode::Linear && !range_given)
+    throw UsageError("--scale linear needs --range MIN,MAX");
+  if (o.line.has_value() != o.column.has_value())
+    throw UsageError("--line and --column go together");
+  if (o.inputs.empty()) throw UsageError("no input file (see --help)");
+  return o;
+}
+
+std::string ImportHelpText() {
+  return R"(Usage: quelvo-import [OPTION]... RASTER...
+
+Cuts 512 x 400 pixel band files (a 512-byte text header, then 400 lines of
+512 one-byte pixels) out of satellite images, for the Quelvo programs.
+RASTER is any image GDAL opens (GeoTIFF, JPEG 2000, ENVI, ERDAS .img, PNG...),
+with one or more bands. One band file is written for each selected band of
+each RASTER, named PREFIX_bandLABEL.dat.
+
+Cut-out:
+  --line L --column C  upper-left pixel of the cut-out in the image, 1-based
+                       (line from the top, column from the left); default:
+                       the cut-out is centred on the image
+  -w, --weed N         thinning rate: take every N-th line and column, so the
+                       cut-out spans 511*N+1 columns and 399*N+1 lines of the
+                       image (default 1, no thinning)
+  -b, --bands LIST     band numbers of each RASTER to import, e.g. 1,2,3
+                       (default: every band)
+
+Grey levels:
+  --scale MODE         linear, percentiles or none; default: none for 8-bit
+                       data, percentiles 2,98 for any other data
+  --range MIN,MAX      linear stretch: a value v at or below MIN becomes 0, at
+                       or above MAX 255, otherwise floor((v-MIN)*256/(MAX-MIN))
+  --percentiles LO,HI  linear stretch between the LO and HI percentiles of the
+                       cut-out's valid pixels (nearest rank: of n sorted values
+                       the k-th, k = ceil(P*n/100)); default 2,98
+  --nodata V           pixel value that marks no data (default: the one the
+                       file declares); no-data pixels become 0 and take no part
+                       in the percentiles. NaN is always no data.
+  none keeps 8-bit values unchanged (other data are refused).
+
+Header fields (taken from the file's metadata and from Landsat and
+Sentinel-2 product names where they tell; these options take precedence):
+  --satellite TEXT     satellite (8 characters), e.g. LANDSAT9, S2B
+  --sensor TEXT        sensor (8 characters), e.g. OLI_TIRS, MSI
+  --date TEXT          capture date (7 characters); from metadata it is
+                       written YYMMDD and a blank, e.g. "230512 "
+  --path-row TEXT      path/row (9 characters); Landsat "PPP/RRR", Sentinel-2
+                       gives its tile, e.g. T25MBN
+  --band-labels LIST   the band field of each written file in order, e.g.
+                       1,2,3,4,5,7 (default: the band the metadata or file
+                       name names, else the band's number in the file)
+  The cut-out position is written as BeginFirst = line, BeginSecond = column
+  (the scene dialog shows "line, column"), the thinning rate as Weed. Longer
+  texts are cut to the field, shorter ones padded with blanks.
+
+Output:
+  -o, --out-dir DIR    folder of the band files (default: the current folder)
+  --prefix NAME        start of the file names (default: each RASTER's name
+                       without its extension)
+  -f, --force          replace band files that exist (default: refuse)
+  --progress           show progress on stderr even when it is not a terminal
+                       (on a terminal it is shown for large cut-outs)
+  -h, --help           show this text
+
+Each file is written to a temporary file in DIR and renamed when complete.
+Any error stops with a one-line message and exit status 1 (2 for a wrong
+command line); the files written before stay complete.
+
+Example, Landsat 8/9 Collection 2 Level-2 (satellite, sensor, date, path/row
+and band come from the file names; 16-bit reflectance, nodata 0):
+  quelvo-import --out-dir recife --prefix recife --line 3001 --column 4201 \
+    LC09_L2SP_214065_20230512_20230514_02_T1_SR_B2.TIF \
+    LC09_L2SP_214065_20230512_20230514_02_T1_SR_B3.TIF \
+    LC09_L2SP_214065_20230512_20230514_02_T1_SR_B4.TIF \
+    LC09_L2SP_214065_20230512_20230514_02_T1_SR_B5.TIF
+  writes recife/recife_band2.dat .. recife_band5.dat with header
+  LANDSAT9 / OLI_TIRS, date "230512 ", path/row "214/065", position 3001, 4201.
+
+Example, Sentinel-2 Level-2A, 10 m bands, every second pixel, 1..99 %:
+  cd S2B_MSIL2A_20230512T124309_N0509_R095_T25MBN_20230512T151050.SAFE
+  quelvo-import --weed 2 --percentiles 1,99 --prefix olinda_s2 -o ~/bands \
+    GRANULE/*/IMG_DATA/R10m/T25MBN_20230512T124309_B0[2348]_10m.jp2
+  writes olinda_s2_band2.dat, _band3, _band4 and _band8 (satellite S2B from
+  the .SAFE folder when it is in the path, else give --satellite S2B).
+)";
+}
+
+}  // namespace quelvo
