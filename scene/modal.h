@@ -1,0 +1,53 @@
+// Everything modal a command does goes through this interface, owned by the
+// main window: message and error boxes, the open and save file dialogs, and
+// the modal showing of the program's dialogs. The programs use QtModal; tests
+// use a scripted implementation (scene/testing/scripted_modal.h).
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace quelvo {
+
+// One file dialog of a window (open or save). Each keeps the file chosen last
+// as its starting selection.
+struct FileDialogState {
+  QString filter;      // "text|pattern", shown as written; every file is listed
+  QString defaultExt;  // appended to a name typed without extension ("" for none)
+  QString fileName;    // the file chosen last
+  QString initialDir;  // where the first use starts when no file was chosen yet
+};
+
+class Modal {
+ public:
+  virtual ~Modal() = default;
+  // An information box with an OK button.
+  virtual void message(QWidget* parent, const QString& text) = 0;
+  // The standard error box of the program.
+  virtual void error(QWidget* parent, const QString& text) = 0;
+  // Runs the open dialog; false when cancelled. On OK state.fileName is the
+  // chosen path (a typed name of a file that does not exist is accepted).
+  virtual bool openFile(QWidget* parent, FileDialogState& state) = 0;
+  // Runs the save dialog; false when cancelled. Adds the default extension to
+  // a name without one. Never asks before replacing.
+  virtual bool saveFile(QWidget* parent, FileDialogState& state) = 0;
+  // Shows the dialog modally until it closes; returns its result
+  // (QDialog::Accepted when its OK button closed it).
+  virtual int exec(QDialog& dialog) = 0;
+};
+
+class QtModal : public Modal {
+ public:
+  void message(QWidget* parent, const QString& text) override;
+  void error(QWidget* parent, const QString& text) override;
+  bool openFile(QWidget* parent, FileDialogState& state) override;
+  bool saveFile(QWidget* parent, FileDialogState& state) override;
+  int exec(QDialog& dialog) override;
+};
+
+// The path with the default extension appended when its file name has none.
+QString WithDefaultExtension(const QString& path, const QString& defaultExt);
+
+}  // namespace quelvo

@@ -1,0 +1,82 @@
+#include "scene/picture_widget.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace quelvo {
+
+PictureWidget::PictureWidget(QWidget* parent, const QString& name, int left, int top, int width,
+                             int height)
+    : QWidget(parent) {
+  setObjectName(name);
+  setGeometry(left, top, width, height);
+  setMouseTracking(true);  // moves are reported with or without a button held
+}
+
+void PictureWidget::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::EnabledChange && !isEnabled()) pressed_ = false;
+  QWidget::changeEvent(event);
+}
+
+void PictureWidget::hideEvent(QHideEvent* event) {
+  pressed_ = false;
+  QWidget::hideEvent(event);
+}
+
+void PictureWidget::assign(const Bitmap& other) {
+  picture_ = other;
+  update();
+}
+
+void PictureWidget::ensurePicture(int width, int height) {
+  if (picture_.width() != width || picture_.height() != height) picture_.resize(width, height);
+}
+
+void PictureWidget::paintEvent(QPaintEvent* event) {
+  if (picture_.empty()) return;
+  const QRect r = event->rect().intersected(QRect(0, 0, picture_.width(), picture_.height()));
+  if (r.isEmpty()) return;
+  // $00BBGGRR to the screen's 0xffRRGGBB, only for the damaged rectangle.
+  QImage image(r.width(), r.height(), QImage::Format_RGB32);
+  for (int y = 0; y < r.height(); ++y) {
+    const Color* src = picture_.row(r.top() + y) + r.left();
+    auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < r.width(); ++x) {
+      const Color c = src[x];
+      dst[x] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    }
+  }
+  QPainter painter(this);
+  painter.drawImage(r.topLeft(), image);
+}
+
+namespace {
+// Mouse positions are floored to whole picture pixels.
+QPoint PicturePoint(const QMouseEvent* event) {
+  const QPointF p = event->position();
+  return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
+}
+}  // namespace
+
+void PictureWidget::mousePressEvent(QMouseEvent* event) {
+  if (pressed_) return;  // a second button during a drag changes nothing
+  pressed_ = true;
+  const QPoint p = PicturePoint(event);
+  if (onMouseDown) onMouseDown(p.x(), p.y());
+}
+
+void PictureWidget::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = PicturePoint(event);
+  if (onMouseMove) onMouseMove(p.x(), p.y());
+}
+
+void PictureWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (!pressed_ || event->buttons() != Qt::NoButton) return;
+  pressed_ = false;
+  const QPoint p = PicturePoint(event);
+  if (onMouseUp) onMouseUp(p.x(), p.y());
+}
+
+}  // namespace quelvo

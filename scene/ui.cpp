@@ -1,0 +1,92 @@
+#include "scene/ui.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QStringDecoder>
+
+namespace quelvo {
+
+void InstallFontSubstitutes() {
+  const QStringList gothic = {"IPAGothic", "Noto Sans CJK JP", "DejaVu Sans"};
+  const QStringList pgothic = {"IPAPGothic", "Noto Sans CJK JP", "DejaVu Sans"};
+  QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), gothic);
+  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), pgothic);
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), pgothic);
+  QFont::insertSubstitutions(QStringLiteral("System"), pgothic);
+}
+
+QFont PixelFont(const QString& family, int pixelHeight) {
+  QFont font(family);
+  font.setPixelSize(pixelHeight);
+  font.setStyleStrategy(QFont::PreferDefault);
+  return font;
+}
+
+QFont SystemFont() {
+  return PixelFont(QStringLiteral("System"), 13);
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top, const QString& text) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setTextInteractionFlags(Qt::NoTextInteraction);
+  label->move(left, top);
+  SetAutoSizeText(label, text);
+  return label;
+}
+
+void SetAutoSizeText(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->adjustSize();
+}
+
+void SetRightAlignedText(QLabel* label, const QString& text, int rightEdge) {
+  label->setText(text);
+  label->adjustSize();
+  label->move(rightEdge - label->width(), label->y());
+}
+
+QWidget* MakeFixedClientArea(QMainWindow* window, int width, int height) {
+  auto* client = new QWidget(window);
+  client->setObjectName(QStringLiteral("ClientArea"));
+  client->setFixedSize(width, height);
+  window->setCentralWidget(client);
+  window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint);
+  window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+  return client;
+}
+
+void MakeFixedDialog(QWidget* dialog, int width, int height) {
+  dialog->setFixedSize(width, height);
+  dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void CentreOnScreen(QWidget* window) {
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QSize size = window->frameGeometry().size();
+  window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void SetMenuEnabled(QMenu* menu, bool enabled) {
+  menu->setEnabled(enabled);
+  menu->menuAction()->setEnabled(enabled);
+}
+
+QString HeaderText(const std::string& bytes) {
+  const std::string shown = bytes.substr(0, bytes.find('\0'));
+  QStringDecoder decoder("Shift_JIS");
+  if (!decoder.isValid()) return QString::fromLatin1(shown.data(), static_cast<int>(shown.size()));
+  return decoder.decode(QByteArrayView(shown.data(), static_cast<qsizetype>(shown.size())));
+}
+
+}  // namespace quelvo

@@ -1,0 +1,52 @@
+// Small pieces every window of the suite is built from.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <string>
+
+class QApplication;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QWidget;
+
+namespace quelvo {
+
+// Maps the font families the windows ask for ("ＭＳ ゴシック", "ＭＳ Ｐゴシック",
+// "MS Sans Serif", "System") to installed families. Call once after the
+// QApplication exists.
+void InstallFontSubstitutes();
+
+// A font of the given family and pixel height.
+QFont PixelFont(const QString& family, int pixelHeight);
+
+// The window's own fonts: "System" 13 px (main windows and axis labels),
+// "MS Sans Serif" 11 px, "ＭＳ ゴシック" 11 px, "ＭＳ Ｐゴシック" 12 px.
+QFont SystemFont();
+
+// A label at (left, top), sized to its text. Labels never interpret markup.
+QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top, const QString& text);
+
+// Sets a right-aligned auto-sized label's text and moves it so that its right
+// edge (left + width) stays at rightEdge.
+void SetRightAlignedText(QLabel* label, const QString& text, int rightEdge);
+// Sets an auto-sized label's text and resizes it to fit.
+void SetAutoSizeText(QLabel* label, const QString& text);
+
+// Fixes the main window's client area (its central widget) to width x height
+// and the window to a single fixed border with a minimise box only.
+QWidget* MakeFixedClientArea(QMainWindow* window, int width, int height);
+// Fixed-border dialog: client area width x height, no resizing, no help button.
+void MakeFixedDialog(QWidget* dialog, int width, int height);
+// Moves a top-level window to the centre of its screen.
+void CentreOnScreen(QWidget* window);
+
+// Enables or disables a top-level menu of the menu bar (its title too).
+void SetMenuEnabled(QMenu* menu, bool enabled);
+
+// Header bytes (Shift-JIS) as text for a label: up to the first NUL,
+// nothing else trimmed; bytes that are not valid Shift-JIS never fail.
+QString HeaderText(const std::string& bytes);
+
+}  // namespace quelvo
