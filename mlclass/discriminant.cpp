@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "twoband/category_map.h"
+
 namespace quelvo::pelundra {
 
 namespace {
@@ -84,7 +86,7 @@ float PreparedDiscriminant::operator()(int a, int b) const {
 
 void ComputeDiscriminantMap(const CategoryTable& categories, const CategoryFlags& used,
                             FeatureSpaceMap& map) {
-  map.codes.fill(0);  // ClearFeatureSpaceMap
+  ClearFeatureSpaceMap(map);
 
   struct Taking {
     std::uint8_t code;
