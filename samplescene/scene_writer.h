@@ -1,0 +1,53 @@
+// Writing the sample scene: six band files, the ground truth as a band file of
+// cover codes and as a BMP picture in the category colours, and a README.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "samplescene/landscape.h"
+#include "samplescene/spectra.h"
+#include "scene/band_file.h"
+
+namespace quelvo::sample {
+
+struct SampleScene {
+  std::uint64_t seed = 0;
+  Landscape land;
+  SampleBands bands;
+};
+
+// Builds the whole scene for seed (about 4 MB: keep it on the heap).
+std::unique_ptr<SampleScene> MakeSampleScene(std::uint64_t seed);
+
+// File names inside the output folder.
+std::string BandFileName(int bandNumber);  // "sample_band4.dat"
+constexpr const char* kTruthFileName = "sample_truth.dat";
+constexpr const char* kTruthPictureName = "sample_truth.bmp";
+constexpr const char* kReadmeName = "README.txt";
+// Every file WriteSampleScene writes, in the order it writes them.
+std::vector<std::string> SampleFileNames();
+
+// The header of one band file: the text fields filled in, a description of
+// the band in the otherwise unused bytes from 256 on, blanks elsewhere.
+// bandField is the 4-byte Band text, e.g. "4   ".
+HeaderBytes SampleHeader(const std::string& bandField, const std::string& description);
+
+// The complete bytes of each file.
+std::string BandBytes(const SampleScene& scene, int bandIndex);  // bandIndex 0..5
+std::string TruthBytes(const SampleScene& scene);
+std::string TruthPictureBytes(const Landscape& land);  // 24-bit BMP, 512 x 400
+std::string ReadmeText(const SampleScene& scene);
+
+// The colour ($00BBGGRR) of a cover in the truth picture: the six category
+// colours for codes 1..6, white for cloud, dark grey for its shadow.
+std::uint32_t TruthColor(int cover);
+
+// Writes every file of the scene into folder (made if missing). Each file is
+// written to a temporary name and renamed into place, so a failure leaves no
+// half-written file. Raises QuelvoError(CannotCreate, path, errno).
+void WriteSampleScene(const SampleScene& scene, const std::string& folder);
+
+}  // namespace quelvo::sample
