@@ -229,9 +229,8 @@ TEST(SampleScene, WriteFailureLeavesNoHalfWrittenFile) {
     EXPECT_EQ(e.text(), (dir.path() / kTruthPictureName).string());
   }
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    EXPECT_EQ(entry.path().extension(), entry.is_directory() ? ".bmp" : entry.path().extension())
-        << entry.path();
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / (std::string(kTruthPictureName) + ".part")));
+    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+  // What was written before the failure is complete.
   EXPECT_EQ(ReadAll(dir.path() / kTruthFileName), TruthBytes(*scene));
 
   // A folder path running through a file cannot be made.
