@@ -1,0 +1,221 @@
+#include "singleband/main_form.h"
+
+#include <QAction>
+#include <QFile>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "scene/about_dialog.h"
+#include "scene/command.h"
+#include "scene/info_dialog.h"
+#include "scene/picture_export.h"
+#include "scene/picture_widget.h"
+#include "scene/set_range_dialog.h"
+#include "scene/ui.h"
+#include "singleband/band_paint.h"
+
+namespace quelvo {
+
+namespace {
+constexpr int kClientWidth = 609;
+constexpr int kClientHeight = 416;
+constexpr int kUpperRightEdge = 600;
+constexpr int kLowerRightEdge = 601;
+const QString kAllFilesFilter = QStringLiteral("すべてのﾌｧｲﾙ (*.*)|*.*");
+}  // namespace
+
+TMainForm::TMainForm(Modal& modal, QWidget* parent)
+    : QMainWindow(parent), modal_(modal), data_(std::make_unique<UlvinData>()) {
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(QStringLiteral("Quelvo - Ulvin"));
+  setFont(SystemFont());
+  client_ = MakeFixedClientArea(this, kClientWidth, kClientHeight);
+  CreateControls();
+  CreateMenus();
+  OpenDialog.filter = kAllFilesFilter;
+  SaveDialog.filter = kAllFilesFilter;
+  SaveDialog.defaultExt = QStringLiteral("bmp");
+
+  // The dialogs come after the main window, in this order, and live as long
+  // as the program: the range dialog keeps its texts and plot between views.
+  AboutBox = std::make_unique<TAboutBox>(Program::Ulvin);
+  frmInfo = std::make_unique<TfrmInfo>();
+  frmSetRange = std::make_unique<TfrmSetRange>(modal_, data_->range);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::CreateControls() {
+  imgGrayImage = new PictureWidget(client_, QStringLiteral("imgGrayImage"), 8, 8, 512, 400);
+  imgLegend =
+      new PictureWidget(client_, QStringLiteral("imgLegend"), 536, 72, kLegendWidth, kLegendHeight);
+  imgLegend->hide();
+  lblUpper = MakeLabel(client_, QStringLiteral("lblUpper"), 576, 72, QString());
+  SetRightAlignedText(lblUpper, QStringLiteral("255"), kUpperRightEdge);
+  lblUpper->hide();
+  lblLower = MakeLabel(client_, QStringLiteral("lblLower"), 593, 312, QString());
+  SetRightAlignedText(lblLower, QStringLiteral("0"), kLowerRightEdge);
+  lblLower->hide();
+  imgSavePic = new PictureWidget(client_, QStringLiteral("imgSavePic"), 528, 360, 73, 49);
+  imgSavePic->hide();
+  imgSavePic->setEnabled(false);
+}
+
+QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& caption,
+                            void (TMainForm::*handler)()) {
+  QAction* item = menu->addAction(caption);
+  item->setObjectName(QString::fromLatin1(name));
+  if (handler)
+    ConnectItem(item, modal_, this, KanaWidth::Half, [this, handler] { (this->*handler)(); });
+  return item;
+}
+
+QAction* TMainForm::AddViewItem(const char* name, const QString& caption,
+                                void (TMainForm::*handler)()) {
+  QAction* item = AddItem(ViewMenu, name, caption, handler);
+  item->setCheckable(true);
+  return item;
+}
+
+void TMainForm::CreateMenus() {
+  QMenuBar* MainMenu = menuBar();
+  MainMenu->setObjectName(QStringLiteral("MainMenu"));
+
+  FileMenu = MainMenu->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+  FileMenu->setObjectName(QStringLiteral("FileMenu"));
+  OpenItem =
+      AddItem(FileMenu, "OpenItem", QStringLiteral("開く(&O)..."), &TMainForm::OpenItemClick);
+  OpenItem->setStatusTip(QStringLiteral("ﾌｧｲﾙを開く"));
+  SavePictureItem =
+      AddItem(FileMenu, "SavePictureItem", QStringLiteral("ﾋﾟｸﾁｬｰ保存(&P)..."), nullptr);
+  ConnectItem(SavePictureItem, modal_, this, KanaWidth::Half,
+              [this] { SavePictureItemClick(modal_, client_, *imgSavePic, SaveDialog); });
+  SavePictureItem->setEnabled(false);
+  N1 = FileMenu->addSeparator();
+  N1->setObjectName(QStringLiteral("N1"));
+  ExitItem = AddItem(FileMenu, "ExitItem", QStringLiteral("終了(&X)"), nullptr);
+  ExitItem->setStatusTip(QStringLiteral("ｱﾌﾟﾘｹｰｼｮﾝの終了"));
+  ExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+  ConnectItem(ExitItem, modal_, this, KanaWidth::Half, [this] { close(); });
+
+  ViewMenu = MainMenu->addMenu(QStringLiteral("表示(&V)"));
+  ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
+  GrayScaleItem =
+      AddViewItem("GrayScaleItem", QStringLiteral("ｸﾞﾚｲｽｹｰﾙ(&G)"), &TMainForm::GrayScaleItemClick);
+  PseudoColorItem = AddViewItem("PseudoColorItem", QStringLiteral("ｼｭｰﾄﾞｶﾗｰ(ｸﾗｼｯｸ)(&P)"),
+                                &TMainForm::PseudoColorItemClick);
+  PseudoNewItem = AddViewItem("PseudoNewItem", QStringLiteral("ｼｭｰﾄﾞｶﾗｰ(ﾆｭｰｴｲｼﾞ1)(&N)"),
+                              &TMainForm::PseudoNewItemClick);
+  PseudoNew2Item = AddViewItem("PseudoNew2Item", QStringLiteral("ｼｭｰﾄﾞｶﾗｰ(ﾆｭｰｴｲｼﾞ2)"),
+                               &TMainForm::PseudoNew2ItemClick);
+  N2 = ViewMenu->addSeparator();
+  N2->setObjectName(QStringLiteral("N2"));
+  LaplacianItem = AddViewItem("LaplacianItem", QStringLiteral("Lablacian Filter"),
+                              &TMainForm::LaplacianItemClick);
+  SharpenItem = AddViewItem("SharpenItem", QStringLiteral("Laplacian Filter による鮮鋭化"),
+                            &TMainForm::SharpenItemClick);
+  SobelItem = AddViewItem("SobelItem", QStringLiteral("Sobel Filter"), &TMainForm::SobelItemClick);
+  N3 = ViewMenu->addSeparator();
+  N3->setObjectName(QStringLiteral("N3"));
+  RunningMeanItem = AddViewItem("RunningMeanItem", QStringLiteral("移動平均による平滑化"),
+                                &TMainForm::RunningMeanItemClick);
+  SetMenuEnabled(ViewMenu, false);
+
+  Help1 = MainMenu->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+  Help1->setObjectName(QStringLiteral("Help1"));
+  About1 = AddItem(Help1, "About1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), nullptr);
+  ConnectItem(About1, modal_, this, KanaWidth::Half,
+              [this] { quelvo::About1Click(modal_, *AboutBox); });
+  InfoItem = AddItem(Help1, "InfoItem", QStringLiteral("ｼｰﾝ情報(&S)..."), nullptr);
+  ConnectItem(InfoItem, modal_, this, KanaWidth::Half,
+              [this] { quelvo::InfoItemClick(modal_, *frmInfo, data_->header, false); });
+}
+
+void TMainForm::OpenItemClick() {
+  if (!modal_.openFile(this, OpenDialog)) return;  // cancelled: nothing changes
+  SetBusyCursor(true);
+  data_->range = {0, 255};
+
+  ReadBandFile(QFile::encodeName(OpenDialog.fileName).toStdString(), data_->headerBytes,
+               data_->band);
+  TakeHeaderFields(data_->headerBytes, data_->header);
+
+  data_->histogram = BuildBandHistogram(data_->band);
+  frmSetRange->DrawHistogramPlot(data_->histogram, true);
+  frmSetRange->SetFieldTexts(data_->range);
+
+  PaintRawBand(data_->band, imgGrayImage->picture());
+  imgGrayImage->update();
+  SetLimitLabels({std::to_string(data_->range.lower), std::to_string(data_->range.upper)});
+  PaintRawLegend(imgLegend->picture());
+  imgLegend->update();
+
+  lblLower->show();
+  lblUpper->show();
+  imgLegend->show();
+  SavePictureItem->setEnabled(true);
+  SetMenuEnabled(ViewMenu, true);
+  SetViewCheck(GrayScaleItem);
+  SetBusyCursor(false);
+}
+
+void TMainForm::ShowView(ViewCommand view, QAction* item) {
+  if (UsesDisplayRange(view)) ShowRangeDialog();
+  SetBusyCursor(true);
+  // The table comes first: equal limits fail here, before anything is painted.
+  data_->levelColors = ViewLevelColors(view, data_->range);
+  PaintView(view, data_->band, data_->levelColors, imgGrayImage->picture());
+  imgGrayImage->update();
+  SetLimitLabels(ViewLabels(view, data_->range));
+  PaintViewLegend(view, data_->levelColors, data_->range, imgLegend->picture());
+  imgLegend->update();
+  SetViewCheck(item);
+  SetBusyCursor(false);
+}
+
+void TMainForm::GrayScaleItemClick() {
+  ShowView(ViewCommand::GrayScale, GrayScaleItem);
+}
+void TMainForm::PseudoColorItemClick() {
+  ShowView(ViewCommand::PseudoColor, PseudoColorItem);
+}
+void TMainForm::PseudoNewItemClick() {
+  ShowView(ViewCommand::PseudoNew, PseudoNewItem);
+}
+void TMainForm::PseudoNew2ItemClick() {
+  ShowView(ViewCommand::PseudoNew2, PseudoNew2Item);
+}
+void TMainForm::LaplacianItemClick() {
+  ShowView(ViewCommand::Laplacian, LaplacianItem);
+}
+void TMainForm::SharpenItemClick() {
+  ShowView(ViewCommand::Sharpen, SharpenItem);
+}
+void TMainForm::SobelItemClick() {
+  ShowView(ViewCommand::Sobel, SobelItem);
+}
+void TMainForm::RunningMeanItemClick() {
+  ShowView(ViewCommand::RunningMean, RunningMeanItem);
+}
+
+void TMainForm::ShowRangeDialog() {
+  // OK stores the limits; the title-bar close leaves them. Either way the
+  // command goes on.
+  modal_.exec(*frmSetRange);
+  frmSetRange->hide();
+}
+
+void TMainForm::SetLimitLabels(const LegendLabels& labels) {
+  SetRightAlignedText(lblLower, Text(labels.lower), kLowerRightEdge);
+  SetRightAlignedText(lblUpper, Text(labels.upper), kUpperRightEdge);
+}
+
+void TMainForm::SetViewCheck(QAction* item) {
+  for (QAction* view : {GrayScaleItem, PseudoColorItem, PseudoNewItem, PseudoNew2Item,
+                        LaplacianItem, SharpenItem, SobelItem, RunningMeanItem})
+    view->setChecked(view == item);
+}
+
+}  // namespace quelvo

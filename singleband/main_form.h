@@ -1,0 +1,111 @@
+// Ulvin's main window: one band shown raw, stretched in grey, in three
+// pseudo-colour scales or through four filters, beside its colour legend.
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "scene/band_file.h"
+#include "scene/histogram.h"
+#include "scene/modal.h"
+#include "scene/stretch.h"
+#include "singleband/palettes.h"
+#include "singleband/views.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace quelvo {
+
+class PictureWidget;
+class TAboutBox;
+class TfrmInfo;
+class TfrmSetRange;
+
+// The program-wide data, zero when the program starts.
+struct UlvinData {
+  BandPlane band;             // the open band
+  HeaderBytes headerBytes{};  // the header of the file read last
+  SceneHeader header;         // its text fields, taken after a complete read
+  DisplayRange range;         // 0 and 0 until the first Open
+  BandHistogram histogram;    // of the open band, for the range dialog's plot
+  LevelColors levelColors{};  // the table of the view command in hand
+};
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TMainForm(Modal& modal, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // Menu commands.
+  void OpenItemClick();
+  void GrayScaleItemClick();
+  void PseudoColorItemClick();
+  void PseudoNewItemClick();
+  void PseudoNew2ItemClick();
+  void LaplacianItemClick();
+  void SharpenItemClick();
+  void SobelItemClick();
+  void RunningMeanItemClick();
+
+  // Puts the check mark on item and removes it from the other view items.
+  void SetViewCheck(QAction* item);
+
+  const UlvinData& data() const { return *data_; }
+  QWidget* clientArea() const { return client_; }
+
+  // Controls, in the order they are stacked.
+  PictureWidget* imgGrayImage;
+  PictureWidget* imgLegend;
+  QLabel* lblUpper;
+  QLabel* lblLower;
+  PictureWidget* imgSavePic;
+
+  QMenu* FileMenu;
+  QAction* OpenItem;
+  QAction* SavePictureItem;
+  QAction* N1;
+  QAction* ExitItem;
+  QMenu* ViewMenu;
+  QAction* GrayScaleItem;
+  QAction* PseudoColorItem;
+  QAction* PseudoNewItem;
+  QAction* PseudoNew2Item;
+  QAction* N2;
+  QAction* LaplacianItem;
+  QAction* SharpenItem;
+  QAction* SobelItem;
+  QAction* N3;
+  QAction* RunningMeanItem;
+  QMenu* Help1;
+  QAction* About1;
+  QAction* InfoItem;
+
+  FileDialogState OpenDialog;
+  FileDialogState SaveDialog;
+
+  // The dialogs, created after the main window and kept for the whole run.
+  std::unique_ptr<TAboutBox> AboutBox;
+  std::unique_ptr<TfrmInfo> frmInfo;
+  std::unique_ptr<TfrmSetRange> frmSetRange;
+
+ private:
+  void CreateControls();
+  void CreateMenus();
+  // The frame every view command runs: the range dialog (for the views that
+  // use the range), the table, the picture, the labels, the legend, the mark.
+  void ShowView(ViewCommand view, QAction* item);
+  void ShowRangeDialog();
+  void SetLimitLabels(const LegendLabels& labels);
+  QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
+                   void (TMainForm::*handler)());
+  QAction* AddViewItem(const char* name, const QString& caption, void (TMainForm::*handler)());
+
+  Modal& modal_;
+  std::unique_ptr<UlvinData> data_;
+  QWidget* client_;
+};
+
+}  // namespace quelvo
