@@ -45,7 +45,8 @@ void AddItems(std::map<std::string, std::string>& items, char** list) {
 GdalRaster::GdalRaster(const std::string& path) : path_(path) {
   InitGdal();
   CPLErrorReset();
-  dataset_ = GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+  dataset_ = GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
+                        nullptr, nullptr, nullptr);
   if (!dataset_)
     throw ImportError(ImportErrorKind::CannotOpen, path,
                       "cannot open as a raster (" + LastGdalMessage() + ")");

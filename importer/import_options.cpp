@@ -266,8 +266,10 @@ Example, Sentinel-2 Level-2A, 10 m bands, every second pixel, 1..99 %:
   cd S2B_MSIL2A_20230512T124309_N0509_R095_T25MBN_20230512T151050.SAFE
   quelvo-import --weed 2 --percentiles 1,99 --prefix olinda_s2 -o ~/bands \
     GRANULE/*/IMG_DATA/R10m/T25MBN_20230512T124309_B0[2348]_10m.jp2
-  writes olinda_s2_band2.dat, _band3, _band4 and _band8 (satellite S2B from
-  the .SAFE folder when it is in the path, else give --satellite S2B).
+  writes ~/bands/olinda_s2_band2.dat, _band3, _band4 and _band8; the
+  satellite (S2B), date and tile come from the .SAFE folder above the files.
+  GDAL also opens the product's MTD_MSIL2A.xml; pass one of the subdatasets
+  it names (10 m bands B4, B3, B2, B8), e.g. SENTINEL2_L2A:MTD_MSIL2A.xml:10m:EPSG_32725
 )";
 }
 
