@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -363,6 +364,20 @@ TEST_F(UlvinWindowTest, FiltersAndTheirLabels) {
   ExpectRightEdges();
   EXPECT_EQ(Pixel(0, 200), Grey(8));  // no frame any more
   EXPECT_TRUE(modal_.errors.isEmpty());
+}
+
+TEST_F(UlvinWindowTest, ExportSavesTheClientAreaAsShown) {
+  OpenBand();
+  ASSERT_TRUE(Choose(form_.LaplacianItem));
+  modal_.save(QString::fromStdString(dir_.file("view")));
+  ASSERT_TRUE(Choose(form_.SavePictureItem));
+  EXPECT_TRUE(modal_.errors.isEmpty());
+  const QImage saved(QString::fromStdString(dir_.file("view.bmp")));
+  ASSERT_EQ(saved.size(), QSize(609, 416));
+  EXPECT_EQ(saved.pixel(8 + 300, 8 + 200), qRgb(254, 254, 0));  // the dot, yellow
+  EXPECT_EQ(saved.pixel(8, 8), qRgb(0, 0, 0));                  // the frame
+  EXPECT_EQ(saved.pixel(536 + 16, 72), qRgb(254, 254, 0));      // the legend's top row
+  EXPECT_EQ(saved.pixel(536 + 16, 72 + 255), qRgb(0, 254, 254));
 }
 
 TEST_F(UlvinWindowTest, HelpDialogsShowWithoutABand) {
