@@ -48,9 +48,10 @@ std::array<std::uint8_t, 256> StretchedTable(DisplayRange range) {
 }
 
 std::int32_t LegendLevel(std::int32_t i, DisplayRange range) {
-  // i / 256 is exact in binary, so the integer form gives the same result.
+  // lower + i * d / 256 is exact in binary (i / 256 is a power-of-two
+  // fraction), so the whole sum scaled by 256 gives the same truncation.
   const std::int64_t d = static_cast<std::int64_t>(range.upper) - range.lower;
-  return Clip(range.lower + i * d / 256);
+  return Clip((static_cast<std::int64_t>(range.lower) * 256 + i * d) / 256);
 }
 
 std::int32_t ParseInteger(std::string_view text) {

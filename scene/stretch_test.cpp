@@ -70,6 +70,8 @@ TEST(LegendLevel, RowsOfTheLegend) {
   EXPECT_EQ(LegendLevel(255, {0, 255}), 254);
   EXPECT_EQ(LegendLevel(255, {0, 100}), 99);
   EXPECT_EQ(LegendLevel(0, {255, 0}), 255);
+  EXPECT_EQ(LegendLevel(255, {255, 0}), 0);  // 255 - 254.004, truncated as a whole
+  EXPECT_EQ(LegendLevel(1, {255, 0}), 254);
   EXPECT_EQ(LegendLevel(0, {-10, 300}), 0);
   EXPECT_EQ(LegendLevel(255, {-10, 300}), 255);
 }

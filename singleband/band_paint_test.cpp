@@ -83,7 +83,7 @@ TEST(BandPaintTest, StretchedLegendRows) {
 // the top: 255 - 255 * 255 / 256 = 0.996 truncates to 0, so the whole sum must
 // be truncated, not the quotient alone. Disabled until LegendLevel in
 // scene/stretch.cpp does so (it gives level 1 here).
-TEST(BandPaintTest, DISABLED_InvertedLegendTopRowIsLevelZero) {
+TEST(BandPaintTest, InvertedLegendTopRowIsLevelZero) {
   const DisplayRange inverted{255, 0};
   Bitmap legend;
   PaintLegend(GreyStretchColors(inverted), inverted, true, legend);
