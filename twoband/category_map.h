@@ -14,6 +14,24 @@ namespace quelvo {
 // entry of code 0 is never used.
 using CategoryColorTable = std::array<Color, kCategoryCount + 1>;
 
+// Open's reset of a program's category records (any record type with Code
+// and Color): Code := k and Color := CategoryColors[k] in records 1..6.
+template <class CategoryTable>
+void SetCategoryCodesAndColors(CategoryTable& table) {
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    table[k].Code = k;
+    table[k].Color = CategoryColors[k];
+  }
+}
+
+// The Color fields of records 0..6.
+template <class CategoryTable>
+CategoryColorTable ColorsOfCategories(const CategoryTable& table) {
+  CategoryColorTable colors{};
+  for (int k = 0; k <= kCategoryCount; ++k) colors[k] = table[k].Color;
+  return colors;
+}
+
 void ClearFeatureSpaceMap(FeatureSpaceMap& map);
 
 // The picture becomes a copy of the whole-scene diagram; then every pair with

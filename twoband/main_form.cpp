@@ -1,0 +1,298 @@
+// Construction of the two-band main window: its controls in stacking order,
+// its menu, and the helpers the commands are built from.
+#include "twoband/main_form.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+
+#include "scene/command.h"
+#include "scene/info_dialog.h"
+#include "scene/picture_export.h"
+#include "scene/picture_widget.h"
+#include "scene/ui.h"
+#include "twoband/color_swatch.h"
+#include "twoband/rubber_band.h"
+
+namespace quelvo {
+
+namespace {
+
+constexpr int kClientWidth = 721;
+constexpr int kClientHeight = 561;
+// The right edge lblScatter1 keeps whatever its text.
+constexpr int kScatter1RightEdge = 513;
+
+const QString kAllFilesFilter = QStringLiteral("すべてのﾌｧｲﾙ (*.*)|*.*");
+
+// An axis label: white text on an opaque black background.
+QLabel* MakeAxisLabel(QWidget* parent, const QString& name, int left, int top, int width,
+                      int height, const QString& text) {
+  QLabel* label = MakeLabel(parent, name, left, top, text);
+  label->setFont(SystemFont());
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::Window, Qt::black);
+  palette.setColor(QPalette::WindowText, Qt::white);
+  label->setPalette(palette);
+  label->setAutoFillBackground(true);
+  label->setGeometry(left, top, width, height);
+  label->hide();
+  return label;
+}
+
+QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, bool enabled) {
+  QAction* item = menu->addAction(caption);
+  item->setObjectName(name);
+  item->setEnabled(enabled);
+  return item;
+}
+
+}  // namespace
+
+TwoBandMainForm::TwoBandMainForm(Program program, Modal& modal)
+    : program_(program), modal_(modal), data_(std::make_unique<TwoBandData>()) {
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(program == Program::Tavisk ? QStringLiteral("Quelvo - Tavisk")
+                                            : QStringLiteral("Quelvo - Pelundra"));
+  setFont(SystemFont());
+  OpenDialog.filter = kAllFilesFilter;
+  SaveDialog.filter = kAllFilesFilter;
+  SaveDialog.defaultExt = QStringLiteral("bmp");
+  CreateControls();
+  CreateMenus();
+  AboutBox = std::make_unique<TAboutBox>(program, this);
+  frmInfo = std::make_unique<TfrmInfo>(this);
+}
+
+TwoBandMainForm::~TwoBandMainForm() = default;
+
+void TwoBandMainForm::CreateControls() {
+  ClientArea = MakeFixedClientArea(this, kClientWidth, kClientHeight);
+  QWidget* c = ClientArea;
+
+  Bevel1 = new QFrame(c);
+  Bevel1->setObjectName(QStringLiteral("Bevel1"));
+  Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Bevel1->setGeometry(8, 528, 705, 25);
+
+  imgWholeScatter = new PictureWidget(c, QStringLiteral("imgWholeScatter"), 8, 8, 512, 512);
+  imgWholeScatter->hide();
+  imgPartScatter = new PictureWidget(c, QStringLiteral("imgPartScatter"), 8, 8, 512, 512);
+  imgPartScatter->hide();
+  imgSetCategory = new PictureWidget(c, QStringLiteral("imgSetCategory"), 8, 8, 512, 512);
+  imgSetCategory->hide();
+  imgSetCategory->setEnabled(false);
+  imgMapOverlay = new PictureWidget(c, QStringLiteral("imgMapOverlay"), 8, 8, 512, 400);
+  imgMapOverlay->hide();
+  imgMapOverlay->setEnabled(false);
+  imgMapOverlay->onMouseDown = [this](int x, int y) {
+    Run([=, this] { imgMapOverlayMouseDown(x, y); });
+  };
+  imgMapOverlay->onMouseMove = [this](int x, int y) {
+    Run([=, this] { imgMapOverlayMouseMove(x, y); });
+  };
+  imgMapOverlay->onMouseUp = [this](int x, int y) {
+    Run([=, this] { imgMapOverlayMouseUp(x, y); });
+  };
+
+  lblMessage = MakeLabel(c, QStringLiteral("lblMessage"), 12, 532, QString());
+  lblMessage->setGeometry(12, 532, 6, 18);
+
+  imgColorImage = new PictureWidget(c, QStringLiteral("imgColorImage"), 8, 8, 512, 400);
+
+  lblScatter3 = MakeAxisLabel(c, QStringLiteral("lblScatter3"), 192, 496, 24, 18, "100");
+  lblScatter4 = MakeAxisLabel(c, QStringLiteral("lblScatter4"), 392, 496, 24, 18, "200");
+  lblScatter5 = MakeAxisLabel(c, QStringLiteral("lblScatter5"), 8, 312, 24, 18, "100");
+  lblScatter6 = MakeAxisLabel(c, QStringLiteral("lblScatter6"), 8, 112, 24, 18, "200");
+  lblScatter1 = MakeAxisLabel(c, QStringLiteral("lblScatter1"), kScatter1RightEdge - 6, 496, 6, 18,
+                              QString());
+  lblScatter2 = MakeAxisLabel(c, QStringLiteral("lblScatter2"), 8, 8, 6, 18, QString());
+
+  imgCategoryMap = new PictureWidget(c, QStringLiteral("imgCategoryMap"), 8, 8, 512, 400);
+  imgSavePic = new PictureWidget(c, QStringLiteral("imgSavePic"), 528, 288, 65, 57);
+  imgSavePic->hide();
+  imgSavePic->setEnabled(false);
+
+  grpCategory = new QGroupBox(QStringLiteral("ｶﾃｺﾞﾘｰ"), c);
+  grpCategory->setObjectName(QStringLiteral("grpCategory"));
+  grpCategory->setGeometry(528, 8, 185, 265);
+  static const char* const kSwatchNames[] = {"",          "shpBlue", "shpCyan",   "shpGreen",
+                                             "shpYellow", "shpRed",  "shpMagenta"};
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    const int top = 24 + 40 * (k - 1);
+    swatches[k] = new ColorSwatch(grpCategory, QString::fromLatin1(kSwatchNames[k]), 16, top, 33,
+                                  25, CategoryColors[k]);
+    swatches[k]->onMouseUp = [this, k] { Run([=, this] { CategorySwatchClicked(k); }); };
+    edits[k] = new QLineEdit(grpCategory);
+    edits[k]->setObjectName(QStringLiteral("Edit%1").arg(k));
+    edits[k]->setGeometry(64, top, 105, 26);
+    if (k > 1) QWidget::setTabOrder(edits[k - 1], edits[k]);
+  }
+  shpBlue = swatches[1];
+  shpCyan = swatches[2];
+  shpGreen = swatches[3];
+  shpYellow = swatches[4];
+  shpRed = swatches[5];
+  shpMagenta = swatches[6];
+  Edit1 = edits[1];
+  Edit2 = edits[2];
+  Edit3 = edits[3];
+  Edit4 = edits[4];
+  Edit5 = edits[5];
+  Edit6 = edits[6];
+  grpCategory->setEnabled(false);
+}
+
+void TwoBandMainForm::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu"));
+
+  FileMenu = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+  FileMenu->setObjectName(QStringLiteral("FileMenu"));
+  OpenItem = AddItem(FileMenu, "OpenItem", QStringLiteral("開く(&O)..."), true);
+  OpenItem->setStatusTip(QStringLiteral("ﾌｧｲﾙを開く"));
+  SavePictureItem =
+      AddItem(FileMenu, "SavePictureItem", QStringLiteral("ﾋﾟｸﾁｬｰ保存(&P)..."), false);
+  N1 = FileMenu->addSeparator();
+  N1->setObjectName(QStringLiteral("N1"));
+  ExitItem = AddItem(FileMenu, "ExitItem", QStringLiteral("終了(&X)"), true);
+  ExitItem->setStatusTip(QStringLiteral("ｱﾌﾟﾘｹｰｼｮﾝの終了"));
+  ExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+
+  ViewMenu = bar->addMenu(QStringLiteral("表示(&V)"));
+  ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
+  ImageItem = AddItem(ViewMenu, "ImageItem", QStringLiteral("衛星画像(&I)"), true);
+  WholeScatterItem =
+      AddItem(ViewMenu, "WholeScatterItem", QStringLiteral("２次元ﾋｽﾄｸﾞﾗﾑ（全体）(&W)"), true);
+  PartScatterItem =
+      AddItem(ViewMenu, "PartScatterItem", QStringLiteral("２次元ﾋｽﾄｸﾞﾗﾑ（部分）(&P)"), false);
+  CategoryItem = AddItem(
+      ViewMenu, "CategoryItem",
+      tavisk() ? QStringLiteral("ｶﾃｺﾞﾘｰ設定図(&S)") : QStringLiteral("判別ﾏｯﾌﾟ(&D)"), false);
+  CategoryMapItem = AddItem(ViewMenu, "CategoryMapItem", QStringLiteral("ｶﾃｺﾞﾘｰﾏｯﾌﾟ(&C)"), false);
+  for (QAction* item :
+       {ImageItem, WholeScatterItem, PartScatterItem, CategoryItem, CategoryMapItem})
+    item->setCheckable(true);
+  ImageItem->setChecked(true);
+  SetMenuEnabled(ViewMenu, false);
+
+  OperationMenu = bar->addMenu(QStringLiteral("操作(&O)"));
+  OperationMenu->setObjectName(QStringLiteral("OperationMenu"));
+  MakeScatterItem = AddItem(OperationMenu, "MakeScatterItem",
+                            QStringLiteral("矩形領域の２次元ﾋｽﾄｸﾞﾗﾑ(&H)"), true);
+  if (tavisk()) {
+    MakeCategoryItem =
+        AddItem(OperationMenu, "MakeCategoryItem", QStringLiteral("ｶﾃｺﾞﾘｰ設定(&S)"), false);
+  } else {
+    TrainingAreaItem =
+        AddItem(OperationMenu, "TrainingAreaItem", QStringLiteral("ﾄﾚｰﾆﾝｸﾞｴﾘｱ設定(&T)"), false);
+    DiscriminantItem =
+        AddItem(OperationMenu, "DiscriminantItem", QStringLiteral("判別ﾏｯﾌﾟ計算(&D)"), false);
+  }
+  PaintCategoryMapItem =
+      AddItem(OperationMenu, "PaintCategoryMapItem", QStringLiteral("ｶﾃｺﾞﾘｰﾏｯﾌﾟ描画(&C)"), false);
+  SetMenuEnabled(OperationMenu, false);
+
+  HelpMenu = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+  HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
+  About1 = AddItem(HelpMenu, "About1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), true);
+  InfoItem = AddItem(HelpMenu, "InfoItem", QStringLiteral("ｼｰﾝ情報(&S)..."), true);
+
+  Connect(OpenItem, [this] { OpenItemClick(); });
+  Connect(SavePictureItem,
+          [this] { SavePictureItemClick(modal_, ClientArea, *imgSavePic, SaveDialog); });
+  Connect(ExitItem, [this] { close(); });
+  Connect(ImageItem, [this] { ImageItemClick(); });
+  Connect(WholeScatterItem, [this] { WholeScatterItemClick(); });
+  Connect(PartScatterItem, [this] { PartScatterItemClick(); });
+  Connect(CategoryItem, [this] { CategoryItemClick(); });
+  Connect(CategoryMapItem, [this] { CategoryMapItemClick(); });
+  Connect(MakeScatterItem, [this] { MakeScatterItemClick(); });
+  Connect(PaintCategoryMapItem, [this] { PaintCategoryMapItemClick(); });
+  Connect(About1, [this] { quelvo::About1Click(modal_, *AboutBox); });
+  Connect(InfoItem, [this] { quelvo::InfoItemClick(modal_, *frmInfo, data_->Header, true); });
+}
+
+void TwoBandMainForm::Connect(QAction* item, std::function<void()> command) {
+  ConnectItem(item, modal_, this, kanaWidth(), std::move(command));
+}
+
+void TwoBandMainForm::Run(const std::function<void()>& body) {
+  RunCommand(modal_, this, kanaWidth(), body);
+}
+
+void TwoBandMainForm::DragMouseDown(int X, int Y) {
+  DragState& d = data_->Drag;
+  d.DragStart = {X, Y};
+  d.DragPrevious = {X, Y};
+  d.Dragging = true;
+}
+
+void TwoBandMainForm::DragMouseMove(PictureWidget* picture, int X, int Y) {
+  DragState& d = data_->Drag;
+  if (d.Dragging) {
+    d.DragCurrent = {X, Y};
+    RubberBand(picture->picture(), d.DragStart, d.DragPrevious);
+    RubberBand(picture->picture(), d.DragStart, d.DragCurrent);
+    picture->update();
+  }
+  d.DragPrevious = {X, Y};
+}
+
+Point TwoBandMainForm::LimitToPicture(const PictureWidget* picture, Point p) {
+  return {std::clamp(p.x, 0, picture->width() - 1), std::clamp(p.y, 0, picture->height() - 1)};
+}
+
+void TwoBandMainForm::ShowScatterLabels(bool visible) {
+  QLabel* const order[] = {lblScatter1, lblScatter2, lblScatter3,
+                           lblScatter4, lblScatter5, lblScatter6};
+  for (QLabel* label : order) label->setVisible(visible);
+  if (visible)
+    for (QLabel* label : order) label->raise();
+}
+
+void TwoBandMainForm::SetScatterLabelTexts() {
+  SetRightAlignedText(lblScatter1, HeaderText(data_->Header.Band), kScatter1RightEdge);
+  SetAutoSizeText(lblScatter2, HeaderText(data_->Header.SecondBand));
+}
+
+void TwoBandMainForm::SetMessage(const QString& text) {
+  SetAutoSizeText(lblMessage, text);
+}
+
+void TwoBandMainForm::EmptyEditFields() {
+  for (int k = 1; k <= kCategoryCount; ++k) edits[k]->clear();
+}
+
+void TwoBandMainForm::SetViewCheck(QAction* item) {
+  for (QAction* view :
+       {ImageItem, WholeScatterItem, PartScatterItem, CategoryItem, CategoryMapItem})
+    view->setChecked(view == item);
+}
+
+void TwoBandMainForm::ShowPictures(std::initializer_list<PictureWidget*> shown) {
+  for (PictureWidget* picture : {imgColorImage, imgMapOverlay, imgWholeScatter, imgPartScatter,
+                                 imgSetCategory, imgCategoryMap}) {
+    bool visible = false;
+    for (PictureWidget* s : shown) visible = visible || s == picture;
+    picture->setVisible(visible);
+  }
+}
+
+void TwoBandMainForm::DrawFeatureSpaceMap() {
+  quelvo::DrawFeatureSpaceMap(imgWholeScatter->picture(), data_->FeatureSpaceMap,
+                              CategoryColorsOfTable(), imgSetCategory->picture());
+  imgSetCategory->update();
+}
+
+void TwoBandMainForm::ClearFeatureSpaceMap() {
+  quelvo::ClearFeatureSpaceMap(data_->FeatureSpaceMap);
+}
+
+}  // namespace quelvo
