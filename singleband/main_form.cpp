@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "samplescene/sample_scene_dir.h"
 #include "scene/about_dialog.h"
 #include "scene/command.h"
 #include "scene/info_dialog.h"
@@ -35,6 +36,7 @@ TMainForm::TMainForm(Modal& modal, QWidget* parent)
   CreateControls();
   CreateMenus();
   OpenDialog.filter = kAllFilesFilter;
+  OpenDialog.initialDir = QString::fromStdString(SampleSceneDir());  // the first Open starts there
   SaveDialog.filter = kAllFilesFilter;
   SaveDialog.defaultExt = QStringLiteral("bmp");
 
