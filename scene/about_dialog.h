@@ -3,24 +3,35 @@
 
 #include <QDialog>
 
+#include "scene/program_icons.h"
+
+class QFrame;
 class QLabel;
 class QPushButton;
 
 namespace quelvo {
 
 class Modal;
-
-enum class Program { Tavisk, Pelundra, Ulvin };
+class PictureWidget;
 
 class TAboutBox : public QDialog {
   Q_OBJECT
  public:
   explicit TAboutBox(Program program, QWidget* parent = nullptr);
 
+  QFrame* Panel1 = nullptr;  // holds the next five controls
+  PictureWidget* ProgramIcon = nullptr;
   QLabel* ProductName = nullptr;
   QLabel* Version = nullptr;
+  QLabel* Notice = nullptr;
   QLabel* Comment = nullptr;
   QPushButton* OKButton = nullptr;
+
+  // The title-bar close and Esc close the dialog as its OK button does.
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };
 
 // The help menu's "ﾊﾞｰｼﾞｮﾝ情報(&A)...": shows the dialog modally.

@@ -9,31 +9,85 @@
 
 namespace quelvo {
 
-// Placeholder layout; the full dialog is built in its own change.
+namespace {
+
+constexpr int kValueLeft = 168;
+constexpr int kValueHeight = 12;
+
+// A value label: header text shown as plain characters, 12 pixels high, as
+// wide as its text.
+void SetValue(QLabel* label, const std::string& bytes) {
+  label->setText(HeaderText(bytes));
+  label->resize(label->sizeHint().width(), kValueHeight);
+}
+
+QLabel* MakeValueLabel(QWidget* parent, const char* name, int top) {
+  QLabel* label = MakeLabel(parent, QString::fromLatin1(name), kValueLeft, top, QString());
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  SetValue(label, {});
+  return label;
+}
+
+}  // namespace
+
 TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmInfo"));
   setWindowTitle(QStringLiteral("ｼｰﾝ情報"));
   MakeFixedDialog(this, 308, 263);
-  lblSensor = MakeLabel(this, QStringLiteral("lblSensor"), 168, 24, QString());
-  lblBand = MakeLabel(this, QStringLiteral("lblBand"), 168, 56, QString());
-  lblCaptureDate = MakeLabel(this, QStringLiteral("lblCaptureDate"), 168, 88, QString());
-  lblPathRow = MakeLabel(this, QStringLiteral("lblPathRow"), 168, 120, QString());
-  lblBegin = MakeLabel(this, QStringLiteral("lblBegin"), 168, 152, QString());
-  lblWeed = MakeLabel(this, QStringLiteral("lblWeed"), 168, 184, QString());
+  setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+  QPalette black = palette();
+  black.setColor(QPalette::WindowText, Qt::black);
+  setPalette(black);
+
+  Bevel1 = new QFrame(this);
+  Bevel1->setObjectName(QStringLiteral("Bevel1"));
+  Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Bevel1->setLineWidth(1);
+  Bevel1->setGeometry(8, 8, 292, 201);
+
+  Label3 = MakeLabel(this, QStringLiteral("Label3"), 64, 24, QStringLiteral("衛星／センサー"));
+  lblSensor = MakeValueLabel(this, "lblSensor", 24);
+  Label5 = MakeLabel(this, QStringLiteral("Label5"), 112, 56, QStringLiteral("バンド"));
+  lblBand = MakeValueLabel(this, "lblBand", 56);
+  Label1 = MakeLabel(this, QStringLiteral("Label1"), 88, 88, QStringLiteral("観測年月日"));
+  lblCaptureDate = MakeValueLabel(this, "lblCaptureDate", 88);
+  Label2 = MakeLabel(this, QStringLiteral("Label2"), 88, 120, QStringLiteral("パス／ロウ"));
+  lblPathRow = MakeValueLabel(this, "lblPathRow", 120);
+  Label4 = MakeLabel(this, QStringLiteral("Label4"), 24, 152,
+                     QStringLiteral("画像切り出し位置（左上）"));
+  lblBegin = MakeValueLabel(this, "lblBegin", 152);
+  Label6 = MakeLabel(this, QStringLiteral("Label6"), 104, 184, QStringLiteral("間引き率"));
+  lblWeed = MakeValueLabel(this, "lblWeed", 184);
+
   OKBtn = new QPushButton(QStringLiteral("OK"), this);
   OKBtn->setObjectName(QStringLiteral("OKBtn"));
   OKBtn->setGeometry(118, 226, 74, 24);
   OKBtn->setDefault(true);
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+  connect(OKBtn, &QPushButton::clicked, this, &TfrmInfo::OKBtnClick);
 }
 
 void TfrmInfo::SetFields(const SceneHeader& h, bool twoBand) {
-  SetAutoSizeText(lblSensor, HeaderText(h.Satellite + "/" + h.Sensor));
-  SetAutoSizeText(lblBand, HeaderText(twoBand ? h.Band + "/" + h.SecondBand : h.Band));
-  SetAutoSizeText(lblCaptureDate, HeaderText(h.CaptureDate));
-  SetAutoSizeText(lblPathRow, HeaderText(h.PathRow));
-  SetAutoSizeText(lblBegin, HeaderText(h.BeginFirst + ", " + h.BeginSecond));
-  SetAutoSizeText(lblWeed, HeaderText(h.Weed));
+  // Plain concatenations of the fields, trailing blanks and all; each label
+  // shows its text up to the first NUL.
+  SetValue(lblSensor, h.Satellite + "/" + h.Sensor);
+  SetValue(lblBand, twoBand ? h.Band + "/" + h.SecondBand : h.Band);
+  SetValue(lblCaptureDate, h.CaptureDate);
+  SetValue(lblPathRow, h.PathRow);
+  SetValue(lblBegin, h.BeginFirst + ", " + h.BeginSecond);
+  SetValue(lblWeed, h.Weed);
+}
+
+void TfrmInfo::OKBtnClick() {
+  accept();
+}
+
+void TfrmInfo::reject() {
+  OKBtnClick();
+}
+
+void TfrmInfo::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  CentreOnScreen(this);
 }
 
 void InfoItemClick(Modal& modal, TfrmInfo& dialog, const SceneHeader& header, bool twoBand) {

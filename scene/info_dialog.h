@@ -22,14 +22,28 @@ class TfrmInfo : public QDialog {
   // row as Band/SecondBand (Tavisk, Pelundra), otherwise Band alone (Ulvin).
   void SetFields(const SceneHeader& header, bool twoBand);
 
+  // Hides the dialog with the OK result.
+  void OKBtnClick();
+  // The title-bar close and Esc close the dialog as OK does.
+  void reject() override;
+
   QFrame* Bevel1 = nullptr;
+  QLabel* Label3 = nullptr;
   QLabel* lblSensor = nullptr;
+  QLabel* Label5 = nullptr;
   QLabel* lblBand = nullptr;
+  QLabel* Label1 = nullptr;
   QLabel* lblCaptureDate = nullptr;
+  QLabel* Label2 = nullptr;
   QLabel* lblPathRow = nullptr;
+  QLabel* Label4 = nullptr;
   QLabel* lblBegin = nullptr;
+  QLabel* Label6 = nullptr;
   QLabel* lblWeed = nullptr;
   QPushButton* OKBtn = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };
 
 // The help menu's "ｼｰﾝ情報(&S)...": fills the labels and shows the dialog
