@@ -412,8 +412,10 @@ TEST_P(TwoBandDrag, TheAxisLabelsComeOverTheDiagramWithTheBandNames) {
   EXPECT_EQ(form->ClientArea->childAt(form->lblScatter5->geometry().center()), form->lblScatter5);
 }
 
-TEST_P(TwoBandDrag, PelundraGoesToTheTrainingBranchInTrainingMode) {
-  if (tavisk()) GTEST_SKIP() << "Pelundra only";
+// Pelundra's own branches of the shared commands.
+class PelundraDrag : public TwoBandDrag {};
+
+TEST_P(PelundraDrag, TheTrainingBranchRunsInTrainingMode) {
   EXPECT_TRUE(form->data().ScatterMode);
   EXPECT_FALSE(form->data().TrainingMode);
   form->SetTrainingMode();
@@ -422,6 +424,170 @@ TEST_P(TwoBandDrag, PelundraGoesToTheTrainingBranchInTrainingMode) {
   EXPECT_EQ(form->trainingMouseUps, std::vector<Point>({{9, 8}}));
   EXPECT_EQ(form->imgPartScatter->picture(), part);
   EXPECT_FALSE(BusyCursorShown());
+}
+
+// --- the state table ---
+
+// What a command leaves: the visible pictures, the checked view items, what
+// is enabled, whether the axis labels show, and the message line.
+struct WindowState {
+  QString shown, checked, enabled;
+  bool labels = false;
+  QString message;
+  friend bool operator==(const WindowState&, const WindowState&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const WindowState& s) {
+    return os << "\n  shown: " << s.shown.toStdString()
+              << "\n  checked: " << s.checked.toStdString()
+              << "\n  enabled: " << s.enabled.toStdString() << "\n  labels: " << s.labels
+              << "\n  message: " << s.message.toStdString();
+  }
+};
+
+// Names in a fixed order, so that a table row may list them in any.
+QString Canonical(const QList<QObject*>& order, const QString& names) {
+  const QStringList wanted = names.split(' ', Qt::SkipEmptyParts);
+  QStringList out;
+  for (QObject* o : order)
+    if (o && wanted.contains(o->objectName())) out << o->objectName();
+  return out.join(' ');
+}
+
+struct StateOrder {
+  QList<QObject*> pictures, views, enablers;
+  explicit StateOrder(TwoBandMainForm& f) {
+    pictures = {f.imgColorImage,  f.imgMapOverlay,  f.imgWholeScatter,
+                f.imgPartScatter, f.imgSetCategory, f.imgCategoryMap};
+    views = {f.ImageItem, f.WholeScatterItem, f.PartScatterItem, f.CategoryItem, f.CategoryMapItem};
+    enablers = {f.FileMenu,         f.ViewMenu,         f.OperationMenu,        f.HelpMenu,
+                f.SavePictureItem,  f.ImageItem,        f.WholeScatterItem,     f.PartScatterItem,
+                f.CategoryItem,     f.CategoryMapItem,  f.MakeScatterItem,      f.MakeCategoryItem,
+                f.TrainingAreaItem, f.DiscriminantItem, f.PaintCategoryMapItem, f.imgMapOverlay,
+                f.imgSetCategory,   f.grpCategory};
+  }
+};
+
+WindowState Snapshot(TwoBandMainForm& f) {
+  const StateOrder order(f);
+  WindowState s;
+  QStringList shown, checked, enabled;
+  for (QObject* o : order.pictures)
+    if (static_cast<QWidget*>(o)->isVisible()) shown << o->objectName();
+  for (QObject* o : order.views)
+    if (static_cast<QAction*>(o)->isChecked()) checked << o->objectName();
+  for (QObject* o : order.enablers) {
+    if (!o) continue;
+    bool on = false;
+    if (auto* w = qobject_cast<QWidget*>(o)) on = w->isEnabled();
+    if (auto* m = qobject_cast<QMenu*>(o)) on = m->isEnabled() && m->menuAction()->isEnabled();
+    if (auto* a = qobject_cast<QAction*>(o)) on = a->isEnabled();
+    if (on) enabled << o->objectName();
+  }
+  s.shown = shown.join(' ');
+  s.checked = checked.join(' ');
+  s.enabled = enabled.join(' ');
+  s.labels = f.lblScatter1->isVisible();
+  for (QLabel* l : {f.lblScatter2, f.lblScatter3, f.lblScatter4, f.lblScatter5, f.lblScatter6})
+    EXPECT_EQ(l->isVisible(), s.labels) << l->objectName().toStdString();
+  s.message = f.lblMessage->text();
+  return s;
+}
+
+TEST_P(TwoBandWindow, EveryCommandLeavesTheStateOfTheTable) {
+  TestForm& f = *form;
+  const bool t = tavisk();
+  // Stands in for the program's own commands that offer the painting (a
+  // category box, the discriminant computation) with the group and the
+  // pictures they leave enabled.
+  const auto offerPainting = [&] {
+    f.PaintCategoryMapItem->setEnabled(true);
+    f.grpCategory->setEnabled(true);
+    f.imgSetCategory->setEnabled(true);
+    f.imgMapOverlay->setEnabled(true);
+    if (!t) f.DiscriminantItem->setEnabled(true);
+  };
+  const QString menus = "FileMenu ViewMenu OperationMenu HelpMenu SavePictureItem ";
+  const QString views = menus + "ImageItem WholeScatterItem PartScatterItem ";
+  const QString mapped = views + "CategoryItem CategoryMapItem ";
+  const QString training = t ? "" : "TrainingAreaItem ";
+  struct Row {
+    const char* command;
+    std::function<void()> action;
+    WindowState want;  // enabled names in any order
+  };
+  const Row rows[] = {
+      {"start",
+       [] {},
+       {"imgColorImage imgCategoryMap", "ImageItem",
+        "FileMenu HelpMenu ImageItem WholeScatterItem MakeScatterItem", false, ""}},
+      {"Open",
+       [&] { Open(); },
+       {"imgColorImage", "ImageItem",
+        menus + "ImageItem WholeScatterItem MakeScatterItem " + training, false,
+        t ? "" : "衛星画像"}},
+      {"MakeScatterItem",
+       [&] { ASSERT_TRUE(Choose(f.MakeScatterItem)); },
+       {"imgColorImage imgMapOverlay", "ImageItem",
+        "SavePictureItem ImageItem WholeScatterItem MakeScatterItem imgMapOverlay " + training,
+        false, "矩形領域を左上から右下へマウスでドラッグしてください。"}},
+      {"rectangle drag",
+       [&] {
+         ASSERT_TRUE(Drag(f.imgMapOverlay, {5, 5}, {{9, 9}}, {30, 20}));
+       },
+       {"imgPartScatter", "PartScatterItem", views + "imgMapOverlay " + training, true, ""}},
+      {"ImageItem",
+       [&] { ASSERT_TRUE(Choose(f.ImageItem)); },
+       {"imgColorImage imgMapOverlay", "ImageItem", views + "MakeScatterItem " + training, false,
+        t ? "" : "衛星画像"}},
+      {"WholeScatterItem",
+       [&] { ASSERT_TRUE(Choose(f.WholeScatterItem)); },
+       {"imgWholeScatter", "WholeScatterItem", views + (t ? "MakeCategoryItem" : ""), true,
+        t ? "" : "２次元ヒストグラム（全体）"}},
+      {"PartScatterItem",
+       [&] { ASSERT_TRUE(Choose(f.PartScatterItem)); },
+       {"imgPartScatter", "PartScatterItem", views, true, t ? "" : "２次元ヒストグラム（部分）"}},
+      {"PaintCategoryMapItem",
+       [&] {
+         offerPainting();
+         ASSERT_TRUE(Choose(f.PaintCategoryMapItem));
+       },
+       {"imgCategoryMap", "CategoryMapItem", mapped + (t ? "" : "DiscriminantItem"), false,
+        t ? "" : "カテゴリーマップ"}},
+      {"CategoryItem",
+       [&] { ASSERT_TRUE(Choose(f.CategoryItem)); },
+       {"imgSetCategory", "CategoryItem", mapped, true, t ? "" : "判別マップ"}},
+      {"CategoryMapItem",
+       [&] { ASSERT_TRUE(Choose(f.CategoryMapItem)); },
+       {"imgCategoryMap", "CategoryMapItem", mapped, false, t ? "" : "カテゴリーマップ"}},
+      {"ImageItem after painting",
+       [&] { ASSERT_TRUE(Choose(f.ImageItem)); },
+       {"imgColorImage imgMapOverlay", "ImageItem", mapped + "MakeScatterItem " + training, false,
+        t ? "" : "衛星画像"}},
+      {"Open again",
+       [&] { Open(); },
+       {"imgColorImage", "ImageItem",
+        menus + "ImageItem WholeScatterItem MakeScatterItem " + training, false,
+        t ? "" : "衛星画像"}},
+  };
+  const StateOrder order(f);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.command);
+    row.action();
+    WindowState want = row.want;
+    want.shown = Canonical(order.pictures, want.shown);
+    want.checked = Canonical(order.views, want.checked);
+    want.enabled = Canonical(order.enablers, want.enabled);
+    EXPECT_EQ(Snapshot(f), want);
+  }
+}
+
+TEST_P(PelundraDrag, TheRectangleCommandSetsScatterMode) {
+  DragOnOverlay({1, 1}, {}, {2, 2});
+  ASSERT_TRUE(Choose(form->ImageItem));
+  form->SetTrainingMode();
+  ASSERT_TRUE(Choose(form->MakeScatterItem));
+  EXPECT_TRUE(form->data().ScatterMode);
+  EXPECT_FALSE(form->data().TrainingMode);
+  EXPECT_FALSE(form->data().Drag.Dragging);
 }
 
 // --- feature-space map and category map ---
@@ -457,6 +623,7 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, TwoBandWindow,
                          [](const auto& info) {
                            return info.param == Program::Tavisk ? "Tavisk" : "Pelundra";
                          });
+INSTANTIATE_TEST_SUITE_P(Pelundra, PelundraDrag, ::testing::Values(Program::Pelundra));
 INSTANTIATE_TEST_SUITE_P(BothPrograms, TwoBandDrag,
                          ::testing::Values(Program::Tavisk, Program::Pelundra),
                          [](const auto& info) {

@@ -1,7 +1,14 @@
+// Timings of the two-band work: the composite and the whole-scene diagram of
+// every Open, one mouse move of a drag with its repaint, and the drawing and
+// painting of the category maps.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <cstdlib>
 #include <memory>
 
+#include "scene/picture_widget.h"
+#include "scene/ui.h"
 #include "twoband/category_map.h"
 #include "twoband/composite.h"
 #include "twoband/rubber_band.h"
@@ -61,6 +68,30 @@ void BM_RubberBandMove(benchmark::State& state) {
 }
 BENCHMARK(BM_RubberBandMove)->Unit(benchmark::kMicrosecond);
 
+// The same with the overlay's repaint on screen, as the mouse-move handler
+// leaves it: what a student waits for between two moves.
+void BM_RubberBandMoveAndRepaint(benchmark::State& state) {
+  QWidget client;
+  client.resize(721, 561);
+  PictureWidget overlay(&client, "imgMapOverlay", 8, 8, 512, 400);
+  overlay.ensurePicture(512, 400);
+  client.show();
+  Bitmap& picture = overlay.picture();
+  const Point start{20, 30};
+  Point previous{400, 300};
+  RubberBand(picture, start, previous);
+  int i = 0;
+  for (auto _ : state) {
+    const Point p{400 + (i & 63), 300 + (i & 31)};
+    RubberBand(picture, start, previous);
+    RubberBand(picture, start, p);
+    previous = p;
+    ++i;
+    overlay.repaint();
+  }
+}
+BENCHMARK(BM_RubberBandMoveAndRepaint)->Unit(benchmark::kMicrosecond);
+
 void BM_DrawFeatureSpaceMap(benchmark::State& state) {
   Bitmap diagram(512, 512);
   FeatureSpaceMap map;
@@ -93,3 +124,13 @@ BENCHMARK(BM_PaintCategoryMap);
 
 }  // namespace
 }  // namespace quelvo
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  quelvo::InstallFontSubstitutes();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
