@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPalette>
 
+#include "samplescene/sample_scene_dir.h"
 #include "scene/command.h"
 #include "scene/info_dialog.h"
 #include "scene/picture_export.h"
@@ -62,6 +63,7 @@ TwoBandMainForm::TwoBandMainForm(Program program, Modal& modal)
                                             : QStringLiteral("Quelvo - Pelundra"));
   setFont(SystemFont());
   OpenDialog.filter = kAllFilesFilter;
+  OpenDialog.initialDir = QString::fromStdString(SampleSceneDir());  // the first Open starts there
   SaveDialog.filter = kAllFilesFilter;
   SaveDialog.defaultExt = QStringLiteral("bmp");
   CreateControls();
