@@ -35,10 +35,4 @@ void FillCategoryBox(const TCategory& category, FeatureSpaceMap& map) {
   }
 }
 
-CategoryColorTable CategoryColorsOf(const CategoryTable& categories) {
-  CategoryColorTable colors{};
-  for (int k = 0; k <= kCategoryCount; ++k) colors[k] = categories[k].Color;
-  return colors;
-}
-
 }  // namespace quelvo::tavisk

@@ -9,7 +9,6 @@
 
 #include "scene/bitmap.h"
 #include "twoband/categories.h"
-#include "twoband/category_map.h"
 
 namespace quelvo::tavisk {
 
@@ -47,8 +46,5 @@ void SetCategoryBox(TCategory& category, Point start, Point end);
 // above 255 to 255), which keeps a reversed box reversed: the box dragged
 // partly off the diagram fills the cells of the part on it.
 void FillCategoryBox(const TCategory& category, FeatureSpaceMap& map);
-
-// The colours of the table, by code, for drawing and painting.
-CategoryColorTable CategoryColorsOf(const CategoryTable& categories);
 
 }  // namespace quelvo::tavisk

@@ -1,6 +1,17 @@
+// Timings of the category setting: filling the largest box, and in Tavisk's
+// window the finished box that codes and draws the whole feature space and
+// the painting of the category map over the whole scene.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <cstdlib>
+
 #include "levelslice/category_box.h"
+#include "levelslice/tavisk_main_form.h"
+#include "scene/command.h"
+#include "scene/testing/band_fixture.h"
+#include "scene/testing/scripted_modal.h"
+#include "scene/ui.h"
 
 namespace quelvo::tavisk {
 namespace {
@@ -19,5 +30,59 @@ void BM_FillCategoryBoxWholeSpace(benchmark::State& state) {
 }
 BENCHMARK(BM_FillCategoryBoxWholeSpace)->Unit(benchmark::kMicrosecond);
 
+// Tavisk's window with a scene loaded, in the whole-scene view, a category
+// setting started and green chosen.
+struct LoadedWindow {
+  testing::TempDir dir;
+  testing::ScriptedModal modal;
+  TMainForm form{modal};
+  LoadedWindow() {
+    const auto first =
+        testing::WriteBand(dir.file("b4.dat"), [](int x, int y) { return (x * 7 + y * 3) % 256; });
+    const auto second =
+        testing::WriteBand(dir.file("b3.dat"), [](int x, int y) { return (x * y) % 256; });
+    modal.open(QString::fromStdString(first)).range("0", "255");
+    modal.open(QString::fromStdString(second)).range("0", "255");
+    form.show();
+    form.OpenItemClick();
+    form.WholeScatterItemClick();
+    form.MakeCategoryItemClick();
+    form.shpGreenMouseUp();
+  }
+};
+
+// The mouse-up of a box over the whole diagram: every entry coded, every
+// cell redrawn, the labels brought to the front.
+void BM_WholeSpaceBoxMouseUp(benchmark::State& state) {
+  LoadedWindow w;
+  for (auto _ : state) {
+    w.form.imgSetCategoryMouseDown(0, 0);
+    w.form.imgSetCategoryMouseUp(511, 511);
+  }
+  SetBusyCursor(false);
+}
+BENCHMARK(BM_WholeSpaceBoxMouseUp)->Unit(benchmark::kMillisecond);
+
+// The painting of all 204,800 pixels through a map coded everywhere, with the
+// window's immediate repaint.
+void BM_PaintCategoryMapItemClick(benchmark::State& state) {
+  LoadedWindow w;
+  w.form.imgSetCategoryMouseDown(0, 0);
+  w.form.imgSetCategoryMouseUp(511, 511);
+  for (auto _ : state) w.form.PaintCategoryMapItemClick();
+  SetBusyCursor(false);
+}
+BENCHMARK(BM_PaintCategoryMapItemClick)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace quelvo::tavisk
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  quelvo::InstallFontSubstitutes();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

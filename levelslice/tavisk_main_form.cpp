@@ -1,8 +1,42 @@
 #include "levelslice/tavisk_main_form.h"
 
+#include <QAction>
+#include <QGroupBox>
+#include <QMenu>
+
+#include "scene/command.h"
+#include "scene/picture_widget.h"
+#include "scene/ui.h"
+
 namespace quelvo::tavisk {
 
-TMainForm::TMainForm(Modal& modal) : TwoBandMainForm(Program::Tavisk, modal) {}
+namespace {
+
+// What each swatch asks the student to do, by code 1..6.
+const char* const kSwatchMessages[kCategoryCount + 1] = {
+    "",
+    "青色のカテゴリーの領域を左上から右下にドラッグしてください。",
+    "空色のカテゴリーの領域を左上から右下にドラッグしてください。",
+    "緑色のカテゴリーの領域を左上から右下にドラッグしてください。",
+    "黄色のカテゴリーの領域を左上から右下にドラッグしてください。",
+    "赤色のカテゴリーの領域を左上から右下にドラッグしてください。",
+    "紫色のカテゴリーの領域を左上から右下にドラッグしてください。",
+};
+
+}  // namespace
+
+TMainForm::TMainForm(Modal& modal) : TwoBandMainForm(Program::Tavisk, modal) {
+  Connect(MakeCategoryItem, [this] { MakeCategoryItemClick(); });
+  imgSetCategory->onMouseDown = [this](int x, int y) {
+    Run([=, this] { imgSetCategoryMouseDown(x, y); });
+  };
+  imgSetCategory->onMouseMove = [this](int x, int y) {
+    Run([=, this] { imgSetCategoryMouseMove(x, y); });
+  };
+  imgSetCategory->onMouseUp = [this](int x, int y) {
+    Run([=, this] { imgSetCategoryMouseUp(x, y); });
+  };
+}
 
 void TMainForm::ResetCategoryCodesAndColors() {
   SetCategoryCodesAndColors(Categories);
@@ -10,6 +44,62 @@ void TMainForm::ResetCategoryCodesAndColors() {
 
 CategoryColorTable TMainForm::CategoryColorsOfTable() const {
   return ColorsOfCategories(Categories);
+}
+
+void TMainForm::MakeCategoryItemClick() {
+  // 1.
+  for (PictureWidget* picture :
+       {imgColorImage, imgWholeScatter, imgPartScatter, imgMapOverlay, imgCategoryMap})
+    picture->hide();
+  // 2.
+  for (QMenu* menu : {FileMenu, ViewMenu, OperationMenu, HelpMenu}) SetMenuEnabled(menu, false);
+  // 3. A fresh copy of the diagram; the enabled state is left to the swatches
+  // and the boxes.
+  imgSetCategory->assign(imgWholeScatter->picture());
+  imgSetCategory->show();
+  imgSetCategory->raise();
+  // 4. Every earlier box is forgotten.
+  ClearFeatureSpaceMap();
+  // 5.-7.
+  EmptyEditFields();
+  grpCategory->setEnabled(true);
+  SetMessage(QStringLiteral("設定したいカテゴリーの色をクリックしてください。"));
+}
+
+void TMainForm::CategorySwatchClicked(int code) {
+  CurrentCategory = code;
+  SetMessage(QString::fromUtf8(kSwatchMessages[code]));
+  imgSetCategory->setEnabled(true);
+}
+
+void TMainForm::imgSetCategoryMouseDown(int X, int Y) {
+  DragMouseDown(X, Y);
+}
+
+void TMainForm::imgSetCategoryMouseMove(int X, int Y) {
+  DragMouseMove(imgSetCategory, X, Y);
+}
+
+void TMainForm::imgSetCategoryMouseUp(int X, int Y) {
+  TwoBandData& d = data();
+  // 1.-2. The next box needs another swatch click, even for the same category.
+  SetMessage(QString());
+  imgSetCategory->setEnabled(false);
+  // 3. The end may lie outside the picture; the filling keeps to the map.
+  d.Drag.DragEnd = {X, Y};
+  d.Drag.Dragging = false;
+  // 4.
+  TCategory& category = Categories[CurrentCategory];
+  SetCategoryBox(category, d.Drag.DragStart, d.Drag.DragEnd);
+  // 5.-8. Redrawing from the whole diagram also wipes the drag's outline.
+  SetBusyCursor(true);
+  FillCategoryBox(category, d.FeatureSpaceMap);
+  DrawFeatureSpaceMap();
+  ShowScatterLabels(true);
+  SetBusyCursor(false);
+  // 9. The file, view and help menus wait for the painting.
+  SetMenuEnabled(OperationMenu, true);
+  PaintCategoryMapItem->setEnabled(true);
 }
 
 }  // namespace quelvo::tavisk

@@ -1,6 +1,10 @@
 // Tavisk's main window: the shared two-band window with the level slicer's
-// categories.
+// category setting: the swatches choose a category, a box dragged on the
+// whole-scene diagram gives it every pair of levels inside, and the coded
+// cells show at once over the diagram.
 #pragma once
+
+#include <cstdint>
 
 #include "levelslice/category_box.h"
 #include "twoband/main_form.h"
@@ -12,11 +16,22 @@ class TMainForm : public TwoBandMainForm {
  public:
   explicit TMainForm(Modal& modal);
 
+  // The category setting.
+  void MakeCategoryItemClick();
+  void imgSetCategoryMouseDown(int X, int Y);
+  void imgSetCategoryMouseMove(int X, int Y);
+  void imgSetCategoryMouseUp(int X, int Y);
+
   CategoryTable Categories{};
+  // The code of the swatch clicked last; set only by the swatches.
+  std::int32_t CurrentCategory = 0;
 
  protected:
   void ResetCategoryCodesAndColors() override;
   CategoryColorTable CategoryColorsOfTable() const override;
+  // shpBlueMouseUp .. shpMagentaMouseUp: arms imgSetCategory for one box of
+  // the category.
+  void CategorySwatchClicked(int code) override;
 };
 
 }  // namespace quelvo::tavisk
