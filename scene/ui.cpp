@@ -84,9 +84,17 @@ void SetMenuEnabled(QMenu* menu, bool enabled) {
 
 QString HeaderText(const std::string& bytes) {
   const std::string shown = bytes.substr(0, bytes.find('\0'));
-  QStringDecoder decoder("Shift_JIS");
+  QStringDecoder decoder("Shift_JIS", QStringConverter::Flag::Stateless);
   if (!decoder.isValid()) return QString::fromLatin1(shown.data(), static_cast<int>(shown.size()));
-  return decoder.decode(QByteArrayView(shown.data(), static_cast<qsizetype>(shown.size())));
+  // A line feed after the text makes a lone lead byte at its end show as a
+  // substitute instead of vanishing; the line feed is taken off again.
+  const std::string terminated = shown + '\n';
+  QString text =
+      decoder.decode(QByteArrayView(terminated.data(), static_cast<qsizetype>(terminated.size())));
+  text.chop(1);
+  if (!text.isEmpty() && text.back() == QChar(0x1A) && shown.back() != '\x1a')
+    text.back() = QChar(QChar::ReplacementCharacter);
+  return text;
 }
 
 }  // namespace quelvo
