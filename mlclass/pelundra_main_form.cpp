@@ -1,8 +1,36 @@
 #include "mlclass/pelundra_main_form.h"
 
+#include <QAction>
+#include <QGroupBox>
+#include <QMenu>
+
+#include "mlclass/discriminant.h"
+#include "scene/command.h"
+#include "scene/picture_widget.h"
+#include "scene/ui.h"
+#include "twoband/scatter.h"
+
 namespace quelvo::pelundra {
 
-TMainForm::TMainForm(Modal& modal) : TwoBandMainForm(Program::Pelundra, modal) {}
+namespace {
+
+// The message of each swatch, by code.
+const char* const kSwatchMessages[] = {
+    "",
+    "青色のカテゴリーの領域を左上から右下にドラッグしてください。",
+    "空色のカテゴリーの領域を左上から右下にドラッグしてください。",
+    "緑色のカテゴリーの領域を左上から右下にドラッグしてください。",
+    "黄色のカテゴリーの領域を左上から右下にドラッグしてください。",
+    "赤色のカテゴリーの領域を左上から右下にドラッグしてください。",
+    "紫色のカテゴリーの領域を左上から右下にドラッグしてください。",
+};
+
+}  // namespace
+
+TMainForm::TMainForm(Modal& modal) : TwoBandMainForm(Program::Pelundra, modal) {
+  Connect(TrainingAreaItem, [this] { TrainingAreaItemClick(); });
+  Connect(DiscriminantItem, [this] { DiscriminantItemClick(); });
+}
 
 void TMainForm::ResetCategoryCodesAndColors() {
   SetCategoryCodesAndColors(Categories);
@@ -10,6 +38,77 @@ void TMainForm::ResetCategoryCodesAndColors() {
 
 CategoryColorTable TMainForm::CategoryColorsOfTable() const {
   return ColorsOfCategories(Categories);
+}
+
+void TMainForm::TrainingAreaItemClick() {
+  imgPartScatter->hide();
+  // A fresh copy of the composite wipes the outlines of earlier drags. The
+  // overlay's enabled state is the swatches' business.
+  imgMapOverlay->assign(imgColorImage->picture());
+  imgMapOverlay->raise();
+  imgMapOverlay->show();
+  for (QMenu* menu : {FileMenu, ViewMenu, OperationMenu, HelpMenu}) SetMenuEnabled(menu, false);
+  data().ScatterMode = false;
+  data().TrainingMode = true;
+  CategoryUsed.fill(false);
+  EmptyEditFields();
+  grpCategory->setEnabled(true);
+  SetMessage(QStringLiteral("設定したいカテゴリーの色をクリックしてください。"));
+}
+
+void TMainForm::CategorySwatchClicked(int code) {
+  CurrentCategory = code;
+  CategoryUsed[code] = true;
+  SetMessage(Text(kSwatchMessages[code]));
+  imgMapOverlay->setEnabled(true);
+}
+
+void TMainForm::TrainingAreaMouseUp(int X, int Y) {
+  TwoBandData& d = data();
+  SetMessage(QString());
+  // The overlay keeps the mouse while the button is held: a button released
+  // beyond its edges ends the area at the nearest pixel of the scene.
+  d.Drag.DragEnd = LimitToScene({X, Y});
+  d.Drag.Dragging = false;
+  ComputeCategoryStatistics(
+      d.FirstBandPlane, d.SecondBandPlane, {d.Drag.DragStart.x + 1, d.Drag.DragStart.y + 1},
+      {d.Drag.DragEnd.x + 1, d.Drag.DragEnd.y + 1}, Categories[CurrentCategory]);
+  SetMenuEnabled(OperationMenu, true);
+  MakeScatterItem->setEnabled(false);
+  TrainingAreaItem->setEnabled(true);
+  DiscriminantItem->setEnabled(true);
+  SetMessage(QStringLiteral(
+      "設定したいカテゴリーの色をクリック。終わったら［操作｜判別ﾏｯﾌﾟ計算］を選んでください。"));
+}
+
+void TMainForm::DiscriminantItemClick() {
+  SetBusyCursor(true);
+  grpCategory->setEnabled(false);
+  imgMapOverlay->setEnabled(false);
+  SetMessage(QString());
+  imgSetCategory->assign(imgWholeScatter->picture());
+  imgSetCategory->show();
+  imgSetCategory->raise();
+  // Clears the feature-space map, then fills it; a failing category stops it
+  // with the codes found so far in the map, and the error box shows why.
+  ComputeDiscriminantMap(Categories, CategoryUsed, data().FeatureSpaceMap);
+  DrawDiscriminantMap();
+  SetMenuEnabled(OperationMenu, true);
+  MakeScatterItem->setEnabled(false);
+  TrainingAreaItem->setEnabled(false);
+  DiscriminantItem->setEnabled(false);
+  PaintCategoryMapItem->setEnabled(true);
+  SetMessage(QStringLiteral("［操作｜ｶﾃｺﾞﾘｰﾏｯﾌﾟ描画］で描画します。"));
+  SetBusyCursor(false);
+}
+
+void TMainForm::DrawDiscriminantMap() {
+  DrawFeatureSpaceMap();
+  SetScatterLabelTexts();
+  // Once a category takes part every cell is coloured: the grid comes again.
+  DrawScatterGrid(imgSetCategory->picture());
+  imgSetCategory->update();
+  ShowScatterLabels(true);
 }
 
 }  // namespace quelvo::pelundra

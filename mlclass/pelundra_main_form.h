@@ -1,6 +1,9 @@
 // Pelundra's main window: the shared two-band window with the
-// maximum-likelihood classifier's categories.
+// maximum-likelihood classifier's training phase, its discriminant map and the
+// window states these commands leave.
 #pragma once
+
+#include <cstdint>
 
 #include "mlclass/statistics.h"
 #include "twoband/main_form.h"
@@ -12,11 +15,24 @@ class TMainForm : public TwoBandMainForm {
  public:
   explicit TMainForm(Modal& modal);
 
+  // Program-wide data of the classifier, zero at start.
   CategoryTable Categories{};
+  std::int32_t CurrentCategory = 0;  // the swatch clicked last; never reset
+  CategoryFlags CategoryUsed{};      // by code 1..6: takes part in the classification
+
+  void TrainingAreaItemClick();
+  void DiscriminantItemClick();
+  // imgSetCategory := the feature-space map over the whole-scene diagram, with
+  // the axis captions, the grid drawn again over the colours, and the labels.
+  void DrawDiscriminantMap();
 
  protected:
   void ResetCategoryCodesAndColors() override;
   CategoryColorTable CategoryColorsOfTable() const override;
+  // shpBlueMouseUp .. shpMagentaMouseUp.
+  void CategorySwatchClicked(int code) override;
+  // The training branch of imgMapOverlayMouseUp.
+  void TrainingAreaMouseUp(int X, int Y) override;
 };
 
 }  // namespace quelvo::pelundra

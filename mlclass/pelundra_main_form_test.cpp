@@ -1,0 +1,464 @@
+// Flow tests of Pelundra's classification: menu items chosen, swatches clicked
+// and training areas dragged as a student would, through the scripted modal.
+#include "mlclass/pelundra_main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <functional>
+
+#include "mlclass/discriminant.h"
+#include "scene/command.h"
+#include "scene/picture_widget.h"
+#include "scene/testing/band_fixture.h"
+#include "scene/testing/scripted_modal.h"
+#include "twoband/color_swatch.h"
+#include "twoband/scatter.h"
+
+namespace quelvo::pelundra {
+namespace {
+
+using testing::Choose;
+using testing::Drag;
+using testing::MouseUpOn;
+using testing::ScriptedModal;
+
+// Three clusters side by side: columns 0..169 around levels (60, 180),
+// 170..339 around (150, 90), 340..511 around (210, 200), each with a small
+// uncorrelated spread.
+constexpr int kClusterLeft[] = {0, 170, 340, 512};
+constexpr int kCentre[3][2] = {{60, 180}, {150, 90}, {210, 200}};
+int Cluster(int x) {
+  return x < kClusterLeft[1] ? 0 : x < kClusterLeft[2] ? 1 : 2;
+}
+int FirstLevel(int x, int y) {
+  return kCentre[Cluster(x)][0] + (x * 7 + y * 13) % 9 - 4;
+}
+int SecondLevel(int x, int y) {
+  return kCentre[Cluster(x)][1] + (x * 11 + y * 5 + x * y) % 7 - 3;
+}
+
+const QString kPhaseMessage = "設定したいカテゴリーの色をクリックしてください。";
+const QString kDragDoneMessage =
+    "設定したいカテゴリーの色をクリック。終わったら［操作｜判別ﾏｯﾌﾟ計算］を選んでください。";
+const QString kComputedMessage = "［操作｜ｶﾃｺﾞﾘｰﾏｯﾌﾟ描画］で描画します。";
+
+class PelundraWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    first = testing::WriteBand(dir.file("first.dat"), FirstLevel, "B4  ");
+    second = testing::WriteBand(dir.file("second.dat"), SecondLevel, "B3  ");
+    form.show();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(modal.allAnswered());
+    SetBusyCursor(false);
+  }
+  void Open() {
+    modal.open(QString::fromStdString(first)).range("0", "255");
+    modal.open(QString::fromStdString(second)).range("0", "255");
+    ASSERT_TRUE(Choose(form.OpenItem));
+  }
+  // A training drag on the overlay; the overlay must be the control that takes it.
+  void DragArea(QPoint from, QPoint to) {
+    ASSERT_EQ(Drag(form.imgMapOverlay, from, {(from + to) / 2}, to), form.imgMapOverlay);
+  }
+  void Train(ColorSwatch* swatch, QPoint from, QPoint to) {
+    ASSERT_TRUE(MouseUpOn(swatch));
+    DragArea(from, to);
+  }
+  // The statistics a rectangle of picture pixels gives, straight from the core.
+  TCategory StatisticsOf(QPoint from, QPoint to) const {
+    TCategory c;
+    ComputeCategoryStatistics(form.data().FirstBandPlane, form.data().SecondBandPlane,
+                              {from.x() + 1, from.y() + 1}, {to.x() + 1, to.y() + 1}, c);
+    return c;
+  }
+  static void ExpectSameStatistics(const TCategory& got, const TCategory& want) {
+    EXPECT_EQ(got.Mean1, want.Mean1);
+    EXPECT_EQ(got.Mean2, want.Mean2);
+    EXPECT_EQ(got.Var1, want.Var1);
+    EXPECT_EQ(got.Var2, want.Var2);
+    EXPECT_EQ(got.Cov12, want.Cov12);
+  }
+  FeatureSpaceMap& Map() { return form.data().FeatureSpaceMap; }
+  static FeatureSpaceMap Filled(std::uint8_t code) {
+    FeatureSpaceMap map;
+    map.codes.fill(code);
+    return map;
+  }
+
+  testing::TempDir dir;
+  std::string first, second;
+  ScriptedModal modal;
+  TMainForm form{modal};
+};
+
+TEST_F(PelundraWindow, ClassifiesThreeClustersFromTheirTrainingAreas) {
+  Open();
+  form.Edit1->setText("water");
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  EXPECT_TRUE(form.Edit1->text().isEmpty());
+  EXPECT_EQ(form.lblMessage->text(), kPhaseMessage);
+
+  ASSERT_TRUE(MouseUpOn(form.shpBlue));
+  EXPECT_EQ(form.lblMessage->text(),
+            "青色のカテゴリーの領域を左上から右下にドラッグしてください。");
+  DragArea({20, 30}, {150, 370});
+  EXPECT_EQ(form.lblMessage->text(), kDragDoneMessage);
+  EXPECT_FALSE(BusyCursorShown());
+  Train(form.shpGreen, {180, 10}, {330, 200});
+  Train(form.shpRed, {350, 100}, {500, 390});
+  // A second drag for the same category replaces its statistics.
+  Train(form.shpRed, {360, 50}, {505, 395});
+
+  ExpectSameStatistics(form.Categories[1], StatisticsOf({20, 30}, {150, 370}));
+  ExpectSameStatistics(form.Categories[3], StatisticsOf({180, 10}, {330, 200}));
+  ExpectSameStatistics(form.Categories[5], StatisticsOf({360, 50}, {505, 395}));
+  EXPECT_NEAR(form.Categories[1].Mean1, 60, 0.5);
+  EXPECT_NEAR(form.Categories[5].Mean2, 200, 0.5);
+  EXPECT_EQ(form.CategoryUsed, CategoryFlags({false, true, false, true, false, true, false}));
+  EXPECT_EQ(form.CurrentCategory, 5);
+
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  EXPECT_TRUE(modal.errors.isEmpty());
+  FeatureSpaceMap want;
+  ComputeDiscriminantMap(form.Categories, form.CategoryUsed, want);
+  EXPECT_EQ(Map().codes, want.codes);
+  for (int k : {0, 1, 2}) EXPECT_EQ(Map().at(kCentre[k][0], kCentre[k][1]), 2 * k + 1);
+
+  // The discriminant map: every cell coloured, the grid drawn again on top.
+  const Bitmap& picture = form.imgSetCategory->picture();
+  EXPECT_EQ(picture.pixel(CellLeft(60), CellTop(180)), 0xFF0000u);
+  EXPECT_EQ(picture.pixel(CellLeft(150) + 1, CellTop(90) + 1), 0x00FF00u);
+  EXPECT_EQ(picture.pixel(CellLeft(210), CellTop(200) + 1), 0x0000FFu);
+  int gridPixels = 0;
+  for (int y = 0; y < 512; ++y) gridPixels += picture.pixel(300, y) == kScatterGridColor;
+  EXPECT_GT(gridPixels, 100);
+  EXPECT_EQ(form.lblScatter1->text(), "B4  ");
+  EXPECT_EQ(form.lblScatter2->text(), "B3  ");
+  EXPECT_EQ(form.lblMessage->text(), kComputedMessage);
+  EXPECT_FALSE(BusyCursorShown());
+
+  // Every pixel of the scene takes its cluster's colour.
+  ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
+  const Color colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
+  const Bitmap& map = form.imgCategoryMap->picture();
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 512; ++x) ASSERT_EQ(map.pixel(x, y), colours[Cluster(x)]) << x << "," << y;
+
+  // The discriminant-map view shows the same picture again.
+  const Bitmap drawn = picture;
+  ASSERT_TRUE(Choose(form.CategoryItem));
+  EXPECT_EQ(form.imgSetCategory->picture(), drawn);
+  EXPECT_TRUE(form.imgSetCategory->isVisible());
+  EXPECT_EQ(form.lblMessage->text(), "判別マップ");
+}
+
+TEST_F(PelundraWindow, AreaReleasedBeyondTheOverlayEndsAtTheScenesEdge) {
+  Open();
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  ASSERT_TRUE(MouseUpOn(form.shpCyan));
+  DragArea({480, 380}, {600, 450});
+  EXPECT_EQ(form.data().Drag.DragEnd, (Point{511, 399}));
+  ExpectSameStatistics(form.Categories[2], StatisticsOf({480, 380}, {511, 399}));
+  DragArea({5, 6}, {-30, -40});  // left of and above the start: no cell
+  ExpectSameStatistics(form.Categories[2], TCategory{});
+}
+
+TEST_F(PelundraWindow, EmptyTrainingAreaReportsTheInvalidOperation) {
+  Open();
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  form.Categories[4].Var1 = 7.0f;
+  ASSERT_TRUE(MouseUpOn(form.shpYellow));
+  DragArea({20, 20}, {19, 30});  // one column left of the start: n = 0
+  EXPECT_EQ(modal.errors, QStringList({"不正な浮動小数点数演算命令"}));
+  EXPECT_EQ(form.Categories[4].Mean1, 0.0f);
+  EXPECT_EQ(form.Categories[4].Var1, 7.0f);
+  // The rest of the mouse-up was skipped: no message, the menus as they were.
+  EXPECT_TRUE(form.lblMessage->text().isEmpty());
+  EXPECT_FALSE(form.OperationMenu->isEnabled());
+  EXPECT_FALSE(form.DiscriminantItem->isEnabled());
+  // The student drags again.
+  DragArea({20, 20}, {40, 60});
+  EXPECT_TRUE(Choose(form.DiscriminantItem));
+}
+
+TEST_F(PelundraWindow, FailedComputationKeepsTheTrainingStateUntilANewPhase) {
+  Open();
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  Train(form.shpBlue, {20, 30}, {150, 370});
+  Train(form.shpGreen, {200, 200}, {200, 200});  // one pixel: a singular matrix
+  Map().codes.fill(4);
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  // det = 0 and Var2 = 0: 0 / 0 at the first pair, in category 3.
+  EXPECT_EQ(modal.errors, QStringList({"不正な浮動小数点数演算命令"}));
+  EXPECT_EQ(Map().codes, Filled(0).codes);
+  EXPECT_FALSE(form.grpCategory->isEnabled());
+  EXPECT_FALSE(form.imgMapOverlay->isEnabled());
+  EXPECT_TRUE(form.lblMessage->text().isEmpty());
+  EXPECT_TRUE(form.imgSetCategory->isVisible());
+  EXPECT_EQ(form.imgSetCategory->picture(), form.imgWholeScatter->picture());
+  EXPECT_FALSE(form.lblScatter1->isVisible());
+  for (QMenu* menu : {form.FileMenu, form.ViewMenu, form.HelpMenu}) EXPECT_FALSE(menu->isEnabled());
+  EXPECT_TRUE(form.OperationMenu->isEnabled());
+  EXPECT_TRUE(form.TrainingAreaItem->isEnabled());
+  EXPECT_TRUE(form.DiscriminantItem->isEnabled());
+  EXPECT_FALSE(form.PaintCategoryMapItem->isEnabled());
+
+  // Recovery: a new phase, and an area with a spread for the same category.
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  EXPECT_TRUE(form.grpCategory->isEnabled());
+  EXPECT_EQ(form.imgMapOverlay->picture(), form.imgColorImage->picture());  // outlines wiped
+  Train(form.shpGreen, {180, 10}, {330, 200});
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  EXPECT_EQ(modal.errors.size(), 1);
+  EXPECT_EQ(Map().codes, Filled(3).codes);  // only green takes part now
+  EXPECT_TRUE(Choose(form.PaintCategoryMapItem));
+}
+
+TEST_F(PelundraWindow, OverflowLeavesTheCodesFoundBeforeIt) {
+  Open();
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  Train(form.shpMagenta, {20, 30}, {150, 370});
+  form.Categories[6] = {6, "", 0.0f, 0.0f, 1e-37f, 1.0f, 0.0f, 0xFF00FF};  // steep in band 1
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  EXPECT_EQ(modal.errors, QStringList({"浮動小数点数のｵｰﾊﾞｰﾌﾛｰ"}));
+  FeatureSpaceMap want = Filled(0);
+  for (int a = 0; a <= 5; ++a) want.at(a, 0) = 6;
+  EXPECT_EQ(Map().codes, want.codes);
+}
+
+TEST_F(PelundraWindow, StatisticsSurviveANewOpenAndANewPhase) {
+  Open();
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  Train(form.shpBlue, {20, 30}, {150, 370});
+  Train(form.shpRed, {350, 100}, {500, 390});
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
+  const CategoryTable trained = form.Categories;
+
+  Open();
+  EXPECT_FALSE(form.CategoryItem->isEnabled());
+  EXPECT_FALSE(form.CategoryMapItem->isEnabled());
+  EXPECT_FALSE(form.DiscriminantItem->isEnabled());
+  for (int k : {1, 5}) ExpectSameStatistics(form.Categories[k], trained[k]);
+
+  // A new phase clears CategoryUsed only; a swatch clicked without a drag
+  // takes part with the statistics of its last area. A drag for another
+  // category offers the computation.
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  EXPECT_EQ(form.CategoryUsed, CategoryFlags{});
+  ASSERT_TRUE(MouseUpOn(form.shpRed));
+  Train(form.shpYellow, {200, 100}, {300, 300});
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  ExpectSameStatistics(form.Categories[5], trained[5]);
+  EXPECT_EQ(Map().at(210, 200), 5);
+  EXPECT_EQ(Map().at(150, 90), 4);
+  EXPECT_EQ(Map().at(60, 180), 4);  // blue does not take part this time
+}
+
+TEST_F(PelundraWindow, StrayDragBeforeAnySwatchWritesRecordZero) {
+  // After a rectangle's diagram the hidden overlay still takes drags, so a
+  // drag in a new phase before any swatch goes to CurrentCategory (0 at start)
+  // and still offers the computation, whose map is then empty.
+  Open();
+  ASSERT_TRUE(Choose(form.MakeScatterItem));
+  ASSERT_EQ(Drag(form.imgMapOverlay, {5, 5}, {}, {40, 40}), form.imgMapOverlay);
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  DragArea({20, 30}, {150, 370});
+  ExpectSameStatistics(form.Categories[0], StatisticsOf({20, 30}, {150, 370}));
+  EXPECT_EQ(form.CategoryUsed, CategoryFlags{});
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  EXPECT_TRUE(modal.errors.isEmpty());
+  EXPECT_EQ(Map().codes, Filled(0).codes);
+  Bitmap bare = form.imgWholeScatter->picture();
+  DrawScatterGrid(bare);
+  EXPECT_EQ(form.imgSetCategory->picture(), bare);
+  ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
+  for (int y = 0; y < 400; y += 7)
+    for (int x = 0; x < 512; x += 5) ASSERT_EQ(form.imgCategoryMap->picture().pixel(x, y), kBlack);
+}
+
+// --- window states ---
+
+struct WindowState {
+  QString shown, checked, enabled;
+  bool labels = false;
+  QString message;
+  friend bool operator==(const WindowState&, const WindowState&) = default;
+  friend void PrintTo(const WindowState& s, std::ostream* os) {
+    *os << "\n  shown: " << s.shown.toStdString() << "\n  checked: " << s.checked.toStdString()
+        << "\n  enabled: " << s.enabled.toStdString() << "\n  labels: " << s.labels
+        << "\n  message: " << s.message.toStdString();
+  }
+};
+
+struct StateOrder {
+  QList<QObject*> pictures, views, enablers;
+  explicit StateOrder(TMainForm& f) {
+    pictures = {f.imgColorImage,  f.imgMapOverlay,  f.imgWholeScatter,
+                f.imgPartScatter, f.imgSetCategory, f.imgCategoryMap};
+    views = {f.ImageItem, f.WholeScatterItem, f.PartScatterItem, f.CategoryItem, f.CategoryMapItem};
+    enablers = {f.FileMenu,         f.ViewMenu,
+                f.OperationMenu,    f.HelpMenu,
+                f.SavePictureItem,  f.ImageItem,
+                f.WholeScatterItem, f.PartScatterItem,
+                f.CategoryItem,     f.CategoryMapItem,
+                f.MakeScatterItem,  f.TrainingAreaItem,
+                f.DiscriminantItem, f.PaintCategoryMapItem,
+                f.imgMapOverlay,    f.imgSetCategory,
+                f.grpCategory};
+  }
+  // Names in this order, so that a table row may list them in any.
+  static QString Canonical(const QList<QObject*>& order, const QString& names) {
+    const QStringList wanted = names.split(' ', Qt::SkipEmptyParts);
+    QStringList out;
+    for (QObject* o : order)
+      if (wanted.contains(o->objectName())) out << o->objectName();
+    return out.join(' ');
+  }
+  WindowState Canonical(WindowState s) const {
+    s.shown = Canonical(pictures, s.shown);
+    s.checked = Canonical(views, s.checked);
+    s.enabled = Canonical(enablers, s.enabled);
+    return s;
+  }
+  WindowState Snapshot(TMainForm& f) const {
+    QStringList shown, checked, enabled;
+    for (QObject* o : pictures)
+      if (static_cast<QWidget*>(o)->isVisible()) shown << o->objectName();
+    for (QObject* o : views)
+      if (static_cast<QAction*>(o)->isChecked()) checked << o->objectName();
+    for (QObject* o : enablers) {
+      bool on = false;
+      if (auto* w = qobject_cast<QWidget*>(o)) on = w->isEnabled();
+      if (auto* m = qobject_cast<QMenu*>(o)) on = m->isEnabled() && m->menuAction()->isEnabled();
+      if (auto* a = qobject_cast<QAction*>(o)) on = a->isEnabled();
+      if (on) enabled << o->objectName();
+    }
+    WindowState s{shown.join(' '), checked.join(' '), enabled.join(' '), f.lblScatter1->isVisible(),
+                  f.lblMessage->text()};
+    for (QLabel* l : {f.lblScatter2, f.lblScatter3, f.lblScatter4, f.lblScatter5, f.lblScatter6})
+      EXPECT_EQ(l->isVisible(), s.labels) << l->objectName().toStdString();
+    return s;
+  }
+};
+
+TEST_F(PelundraWindow, EveryCommandLeavesTheStateOfTheTables) {
+  TMainForm& f = form;
+  const QString items = "SavePictureItem ImageItem WholeScatterItem ";
+  const QString menus = "FileMenu ViewMenu OperationMenu HelpMenu " + items;
+  const QString mapped = menus + "CategoryItem CategoryMapItem ";
+  struct Row {
+    const char* command;
+    std::function<void()> action;
+    WindowState want;
+  };
+  const Row rows[] = {
+      {"Open",
+       [&] { Open(); },
+       {"imgColorImage", "ImageItem", menus + "MakeScatterItem TrainingAreaItem", false,
+        "衛星画像"}},
+      {"TrainingAreaItem",
+       [&] { ASSERT_TRUE(Choose(f.TrainingAreaItem)); },
+       {"imgColorImage imgMapOverlay", "ImageItem",
+        items + "MakeScatterItem TrainingAreaItem grpCategory", false, kPhaseMessage}},
+      {"swatch",
+       [&] { ASSERT_TRUE(MouseUpOn(f.shpGreen)); },
+       {"imgColorImage imgMapOverlay", "ImageItem",
+        items + "MakeScatterItem TrainingAreaItem grpCategory imgMapOverlay", false,
+        "緑色のカテゴリーの領域を左上から右下にドラッグしてください。"}},
+      {"training drag",
+       [&] {
+         DragArea({180, 10}, {330, 200});
+       },
+       {"imgColorImage imgMapOverlay", "ImageItem",
+        items + "OperationMenu TrainingAreaItem DiscriminantItem grpCategory imgMapOverlay", false,
+        kDragDoneMessage}},
+      {"DiscriminantItem",
+       [&] { ASSERT_TRUE(Choose(f.DiscriminantItem)); },
+       {"imgColorImage imgMapOverlay imgSetCategory", "ImageItem",
+        items + "OperationMenu PaintCategoryMapItem", true, kComputedMessage}},
+      {"PaintCategoryMapItem",
+       [&] { ASSERT_TRUE(Choose(f.PaintCategoryMapItem)); },
+       {"imgCategoryMap", "CategoryMapItem", mapped, false, "カテゴリーマップ"}},
+      {"CategoryItem",
+       [&] { ASSERT_TRUE(Choose(f.CategoryItem)); },
+       {"imgSetCategory", "CategoryItem", mapped, true, "判別マップ"}},
+      {"WholeScatterItem",
+       [&] { ASSERT_TRUE(Choose(f.WholeScatterItem)); },
+       {"imgWholeScatter", "WholeScatterItem", mapped, true, "２次元ヒストグラム（全体）"}},
+      {"ImageItem",
+       [&] { ASSERT_TRUE(Choose(f.ImageItem)); },
+       {"imgColorImage imgMapOverlay", "ImageItem", mapped + "MakeScatterItem TrainingAreaItem",
+        false, "衛星画像"}},
+      {"MakeScatterItem",
+       [&] { ASSERT_TRUE(Choose(f.MakeScatterItem)); },
+       {"imgColorImage imgMapOverlay", "ImageItem",
+        items + "CategoryItem CategoryMapItem MakeScatterItem TrainingAreaItem imgMapOverlay",
+        false, "矩形領域を左上から右下へマウスでドラッグしてください。"}},
+      {"rectangle drag",
+       [&] {
+         ASSERT_EQ(Drag(f.imgMapOverlay, {5, 5}, {}, {60, 50}), f.imgMapOverlay);
+       },
+       {"imgPartScatter", "PartScatterItem",
+        mapped + "PartScatterItem TrainingAreaItem imgMapOverlay", true, ""}},
+      {"TrainingAreaItem after the rectangle",
+       [&] { ASSERT_TRUE(Choose(f.TrainingAreaItem)); },
+       {"imgMapOverlay", "PartScatterItem",
+        items + "PartScatterItem CategoryItem CategoryMapItem TrainingAreaItem imgMapOverlay "
+                "grpCategory",
+        true, kPhaseMessage}},
+      {"stray drag before any swatch",
+       [&] {
+         DragArea({180, 10}, {330, 200});
+       },
+       {"imgMapOverlay", "PartScatterItem",
+        items + "PartScatterItem CategoryItem CategoryMapItem OperationMenu TrainingAreaItem "
+                "DiscriminantItem imgMapOverlay grpCategory",
+        true, kDragDoneMessage}},
+      {"TrainingAreaItem during training",
+       [&] { ASSERT_TRUE(Choose(f.TrainingAreaItem)); },
+       {"imgMapOverlay", "PartScatterItem",
+        items + "PartScatterItem CategoryItem CategoryMapItem TrainingAreaItem DiscriminantItem "
+                "imgMapOverlay grpCategory",
+        true, kPhaseMessage}},
+      {"training drag again",
+       [&] {
+         DragArea({180, 10}, {330, 200});
+       },
+       {"imgMapOverlay", "PartScatterItem",
+        items + "PartScatterItem CategoryItem CategoryMapItem OperationMenu TrainingAreaItem "
+                "DiscriminantItem imgMapOverlay grpCategory",
+        true, kDragDoneMessage}},
+      {"DiscriminantItem with no category taking part",
+       [&] { ASSERT_TRUE(Choose(f.DiscriminantItem)); },
+       {"imgMapOverlay imgSetCategory", "PartScatterItem",
+        items + "PartScatterItem CategoryItem CategoryMapItem OperationMenu PaintCategoryMapItem",
+        true, kComputedMessage}},
+      {"PaintCategoryMapItem again",
+       [&] { ASSERT_TRUE(Choose(f.PaintCategoryMapItem)); },
+       {"imgCategoryMap", "CategoryMapItem", mapped + "PartScatterItem", false,
+        "カテゴリーマップ"}},
+      {"Open after painting",
+       [&] { Open(); },
+       {"imgColorImage", "ImageItem", menus + "MakeScatterItem TrainingAreaItem", false,
+        "衛星画像"}},
+  };
+  const StateOrder order(f);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.command);
+    row.action();
+    EXPECT_EQ(order.Snapshot(f), order.Canonical(row.want));
+    EXPECT_FALSE(BusyCursorShown());
+  }
+  EXPECT_TRUE(modal.errors.isEmpty());
+}
+
+}  // namespace
+}  // namespace quelvo::pelundra
