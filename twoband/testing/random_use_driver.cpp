@@ -1,0 +1,199 @@
+#include "twoband/testing/random_use_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <set>
+#include <vector>
+
+#include "scene/command.h"
+#include "scene/picture_widget.h"
+#include "scene/testing/band_fixture.h"
+#include "scene/testing/random_use.h"
+#include "scene/testing/scripted_modal.h"
+#include "twoband/color_swatch.h"
+#include "twoband/main_form.h"
+
+namespace quelvo {
+
+namespace {
+
+// Two bands with a few clusters, so that boxes and training areas find
+// pixels of several classes.
+int Cluster(int x, int y) {
+  return ((x / 64) + (y / 50) * 3) % 5;
+}
+int First(int x, int y) {
+  return 30 + Cluster(x, y) * 45 + (x * 7 + y * 3) % 9;
+}
+int Second(int x, int y) {
+  return 200 - Cluster(x, y) * 40 + (x * 5 + y * 11) % 7;
+}
+
+bool Usable(const QMenu* menu) {
+  return menu->isEnabled() && menu->menuAction()->isEnabled();
+}
+
+bool AnyItemUsable(const QMenu* menu) {
+  if (!Usable(menu)) return false;
+  for (const QAction* a : menu->actions())
+    if (!a->isSeparator() && a->isEnabled()) return true;
+  return false;
+}
+
+void ExpectPictureSize(const PictureWidget* p, int w, int h) {
+  const Bitmap& b = p->picture();
+  ASSERT_TRUE(b.empty() || (b.width() == w && b.height() == h)) << p->objectName().toStdString();
+  ASSERT_EQ(p->size(), QSize(w, h)) << p->objectName().toStdString();
+}
+
+}  // namespace
+
+void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
+                         const TwoBandRandomUse& run) {
+  testing::RandomUse rnd(run.seed);
+  testing::TempDir dir;
+  const std::vector<std::string> goodFiles = {
+      testing::WriteBand(dir.file("first.dat"), First, "B4  "),
+      testing::WriteBand(dir.file("second.dat"), Second, "B3  "),
+      testing::WriteUniformBand(dir.file("uniform.dat"), 90, "B7  "),
+  };
+  const std::vector<std::string> badFiles = {
+      testing::WriteBytes(dir.file("short.dat"), std::string(700, 'x')),
+      testing::WriteBytes(dir.file("empty.dat"), ""),
+      dir.file("missing.dat"),
+      dir.file("nofolder/x.dat"),
+  };
+  const bool full = form.tavisk();
+  const std::set<QString> readErrors = {
+      full ? "ファイルの末尾以降を読み込みました" : "ﾌｧｲﾙの末尾以降を読み込みました",
+      full ? "ファイルが見つかりません" : "ﾌｧｲﾙが見つかりません",
+      full ? "不正なファイル名です" : "不正なﾌｧｲﾙ名です",
+      "0 による浮動小数点数除算",
+      "不正な浮動小数点数演算命令",
+      full ? "浮動小数点数のオーバーフロー" : "浮動小数点数のｵｰﾊﾞｰﾌﾛｰ",
+  };
+
+  std::vector<QAction*> items;
+  for (QMenu* menu : {form.FileMenu, form.ViewMenu, form.OperationMenu, form.HelpMenu})
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator() && a != form.ExitItem) items.push_back(a);
+
+  const auto rangeAnswer = [&] {
+    const int kind = rnd.Uniform(0, 9);
+    if (kind == 0) {
+      modal.closeBox();
+    } else if (kind == 1) {
+      const QString same = rnd.RangeText();
+      modal.range(same, same);
+    } else if (kind <= 3) {
+      modal.range(rnd.RangeText(), rnd.RangeText());
+    } else {
+      modal.range(QString::number(rnd.Uniform(0, 60)), QString::number(rnd.Uniform(180, 255)));
+    }
+  };
+  const auto anyFile = [&]() -> std::string {
+    return rnd.Chance(85) ? rnd.Pick(goodFiles) : rnd.Pick(badFiles);
+  };
+
+  for (int step = 0; step < run.steps; ++step) {
+    std::string action;
+    const int kind = rnd.Uniform(0, 19);
+    if (kind <= 1) {  // Open: both files, the second cancelled, or the first
+      action = "open";
+      if (rnd.Chance(10)) {
+        modal.cancelOpen();
+        action += " cancelled";
+      } else {
+        const std::string a = anyFile();
+        modal.open(QString::fromStdString(a));
+        rangeAnswer();
+        action += " " + a;
+        if (rnd.Chance(15)) {
+          modal.cancelOpen();
+          action += ", second cancelled";
+        } else {
+          const std::string b = anyFile();
+          modal.open(QString::fromStdString(b));
+          rangeAnswer();
+          action += " + " + b;
+        }
+      }
+      testing::Choose(form.OpenItem);
+    } else if (kind <= 9) {  // any menu item
+      QAction* item = rnd.Pick(items);
+      action = item->objectName().toStdString();
+      if (item == form.SavePictureItem) {
+        if (rnd.Chance(40))
+          modal.cancelSave();
+        else
+          modal.save(QString::fromStdString(dir.file("shot")));
+      } else if (item == form.About1 || item == form.InfoItem) {
+        if (rnd.Chance(50))
+          modal.ok();
+        else
+          modal.closeBox();
+      }
+      testing::Choose(item);
+    } else if (kind <= 15) {  // a drag on the overlay or on the category picture
+      PictureWidget* picture = rnd.Chance(50) ? form.imgMapOverlay : form.imgSetCategory;
+      const int w = picture->width(), h = picture->height();
+      const QPoint from(rnd.Coordinate(w), rnd.Coordinate(h));
+      std::vector<QPoint> moves;
+      for (int i = rnd.Uniform(0, 4); i > 0; --i)
+        moves.emplace_back(rnd.Coordinate(w), rnd.Coordinate(h));
+      const QPoint to = rnd.Chance(70)
+                            ? QPoint(from.x() + rnd.Uniform(0, 120), from.y() + rnd.Uniform(0, 90))
+                            : QPoint(rnd.Coordinate(w), rnd.Coordinate(h));
+      action = "drag on " + picture->objectName().toStdString() + " from " +
+               std::to_string(from.x()) + "," + std::to_string(from.y()) + " to " +
+               std::to_string(to.x()) + "," + std::to_string(to.y());
+      testing::Drag(picture, from, moves, to);
+    } else {  // a swatch
+      const int code = rnd.Uniform(1, 6);
+      action = "swatch " + std::to_string(code);
+      testing::MouseUpOn(form.swatches[code]);
+    }
+    // What a disabled item or picture did not ask for is forgotten.
+    modal.openAnswers.clear();
+    modal.saveAnswers.clear();
+    modal.dialogActions.clear();
+
+    SCOPED_TRACE("seed " + std::to_string(run.seed) + ", step " + std::to_string(step) + ": " +
+                 action);
+    for (const QString& e : modal.errors)
+      ASSERT_TRUE(readErrors.count(e) || e.endsWith("は整数ではありません")) << e.toStdString();
+    modal.errors.clear();
+    ASSERT_FALSE(BusyCursorShown());
+    ASSERT_EQ(form.ClientArea->size(), QSize(721, 561));
+    for (PictureWidget* p : {form.imgColorImage, form.imgMapOverlay, form.imgCategoryMap})
+      ExpectPictureSize(p, 512, 400);
+    for (PictureWidget* p : {form.imgWholeScatter, form.imgPartScatter, form.imgSetCategory})
+      ExpectPictureSize(p, 512, 512);
+    for (const std::uint8_t code : form.data().FeatureSpaceMap.codes) ASSERT_LE(code, 6);
+    ASSERT_FALSE(form.data().Drag.Dragging);
+    int checked = 0;
+    for (QAction* a : form.ViewMenu->actions()) checked += a->isChecked();
+    ASSERT_LE(checked, 1);
+    if (Usable(form.ViewMenu)) {
+      ASSERT_TRUE(form.ImageItem->isEnabled() && form.WholeScatterItem->isEnabled());
+    }
+    if (form.lblScatter1->isVisible()) {
+      ASSERT_EQ(form.lblScatter1->x() + form.lblScatter1->width(), 513);
+    }
+    // The student is never stuck: some menu item, the swatches or a picture
+    // that takes drags can always be used.
+    const bool menus = AnyItemUsable(form.FileMenu) || AnyItemUsable(form.ViewMenu) ||
+                       AnyItemUsable(form.OperationMenu) || AnyItemUsable(form.HelpMenu);
+    const bool group = form.grpCategory->isEnabled();
+    const bool draggable = (form.imgMapOverlay->isVisible() && form.imgMapOverlay->isEnabled()) ||
+                           (form.imgSetCategory->isVisible() && form.imgSetCategory->isEnabled());
+    ASSERT_TRUE(menus || group || draggable) << "no way on";
+    if (run.programCheck) run.programCheck();
+  }
+}
+
+}  // namespace quelvo
