@@ -7,6 +7,8 @@
 
 #include "mlclass/discriminant.h"
 #include "mlclass/statistics.h"
+#include "twoband/category_map.h"
+#include "twoband/scatter.h"
 
 namespace quelvo::pelundra {
 namespace {
@@ -55,6 +57,28 @@ void BM_ComputeDiscriminantMap_SixCategories(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 65536 * 6);
 }
 BENCHMARK(BM_ComputeDiscriminantMap_SixCategories)->Unit(benchmark::kMillisecond);
+
+// The work of the whole command "判別ﾏｯﾌﾟ計算": the map, then its drawing over
+// the whole-scene diagram with the grid drawn again.
+void BM_DiscriminantCommand_SixCategories(benchmark::State& state) {
+  const CategoryTable cats = SixCategories();
+  const CategoryFlags used = {false, true, true, true, true, true, true};
+  BandPlane first, second;
+  std::mt19937 random(2);
+  for (auto& v : first.cells) v = static_cast<std::uint8_t>(random());
+  for (auto& v : second.cells) v = static_cast<std::uint8_t>(random());
+  ScatterHistogram histogram;
+  Bitmap wholeScatter, picture;
+  DrawScatter({1, 1}, {kBandWidth, kBandHeight}, first, second, histogram, wholeScatter);
+  FeatureSpaceMap map;
+  for (auto _ : state) {
+    ComputeDiscriminantMap(cats, used, map);
+    DrawFeatureSpaceMap(wholeScatter, map, ColorsOfCategories(cats), picture);
+    DrawScatterGrid(picture);
+    benchmark::DoNotOptimize(picture);
+  }
+}
+BENCHMARK(BM_DiscriminantCommand_SixCategories)->Unit(benchmark::kMillisecond);
 
 // For comparison: the map with the logarithm and the inverse worked out at
 // every evaluation.

@@ -284,6 +284,24 @@ TEST_F(PelundraWindow, StrayDragBeforeAnySwatchWritesRecordZero) {
     for (int x = 0; x < 512; x += 5) ASSERT_EQ(form.imgCategoryMap->picture().pixel(x, y), kBlack);
 }
 
+TEST_F(PelundraWindow, TrainingWithoutASceneDrawsOnEmptyPictures) {
+  // An Open cancelled at its first prompt still offers the training; the
+  // pictures are then empty and the planes zero.
+  modal.cancelOpen();
+  ASSERT_TRUE(Choose(form.OpenItem));
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  EXPECT_NE(Drag(form.imgMapOverlay, {10, 10}, {}, {50, 50}), form.imgMapOverlay);  // not yet
+  ASSERT_TRUE(form.imgMapOverlay->isVisible());
+  ASSERT_TRUE(MouseUpOn(form.shpBlue));
+  DragArea({10, 10}, {50, 50});
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));  // a new phase: no category takes part
+  DragArea({10, 10}, {50, 50});
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  EXPECT_TRUE(form.imgSetCategory->picture().empty());
+  ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
+  EXPECT_TRUE(modal.errors.isEmpty());
+}
+
 // --- window states ---
 
 struct WindowState {
