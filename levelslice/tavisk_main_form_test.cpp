@@ -131,7 +131,12 @@ class TaviskWindow : public ::testing::Test {
 
 TEST_F(TaviskWindow, BoxCodesItsLevelsAndShowsThemOverTheDiagram) {
   StartSetting();
-  DragBox(form.shpBlue, {100, 110}, {201, 311}, {{300, 400}, {150, 200}, {201, 311}});
+  // The setting's picture lies over the axis labels until the first box.
+  const QPoint label = form.lblScatter3->geometry().center();
+  EXPECT_EQ(form.ClientArea->childAt(label), form.imgSetCategory);
+  DragBox(form.shpBlue, {100, 110}, {201, 311}, {{300, 400}, {150, 200}});
+  EXPECT_EQ(form.ClientArea->childAt(label), form.lblScatter3);
+  EXPECT_EQ(form.data().Drag.DragPrevious, (Point{150, 200}));  // the moves were followed
   EXPECT_EQ(BoundsOf(form.Categories[1]), (std::vector<std::int32_t>{50, 100, 100, 201}));
   EXPECT_EQ(form.Categories[1].Code, 1);
   EXPECT_EQ(CodedEntries(), 51 * 102);
