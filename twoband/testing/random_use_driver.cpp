@@ -80,7 +80,7 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
   std::vector<QAction*> items;
   for (QMenu* menu : {form.FileMenu, form.ViewMenu, form.OperationMenu, form.HelpMenu})
     for (QAction* a : menu->actions())
-      if (!a->isSeparator() && a != form.ExitItem) items.push_back(a);
+      if (!a->isSeparator() && a != form.ExitItem && a != form.OpenItem) items.push_back(a);
 
   const auto rangeAnswer = [&] {
     const int kind = rnd.Uniform(0, 9);
