@@ -124,7 +124,12 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
       }
       testing::Choose(form.OpenItem);
     } else if (kind <= 9) {  // any menu item
-      QAction* item = rnd.Pick(items);
+      // Mostly what the window offers now, sometimes anything (a disabled
+      // item must do nothing).
+      std::vector<QAction*> offered;
+      for (QAction* a : items)
+        if (a->isEnabled() && Usable(qobject_cast<QMenu*>(a->parent()))) offered.push_back(a);
+      QAction* item = !offered.empty() && rnd.Chance(80) ? rnd.Pick(offered) : rnd.Pick(items);
       action = item->objectName().toStdString();
       if (item == form.SavePictureItem) {
         if (rnd.Chance(40))
