@@ -6,9 +6,17 @@
 namespace quelvo {
 
 std::string SampleSceneDir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // An installed program finds the scene beside it (<prefix>/bin and
+  // <prefix>/share/quelvo/sample), whatever the prefix it was packaged for.
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path beside = exe.parent_path().parent_path() / "share" / "quelvo" / "sample";
+    if (fs::is_directory(beside, ec)) return beside.string();
+  }
   for (const char* dir : {QUELVO_SAMPLE_BUILD_DIR, QUELVO_SAMPLE_INSTALL_DIR}) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(dir, ec)) return dir;
+    if (fs::is_directory(dir, ec)) return dir;
   }
   return {};
 }
