@@ -28,7 +28,9 @@ class File {
  public:
   explicit File(const std::string& path) {
     if (path.empty()) throw QuelvoError(ErrorKind::FileNotFound, path);
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe without a writer or a terminal chosen as
+    // the file cannot hang the window: it reads what is there and ends.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
       const int err = errno;
       throw QuelvoError(OpenFailureKind(path, err), path, err);
@@ -37,6 +39,10 @@ class File {
     if (fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
       ::close(fd_);
       throw QuelvoError(ErrorKind::AccessDenied, path, EISDIR);
+    }
+    if (S_ISREG(st.st_mode)) {
+      const int flags = ::fcntl(fd_, F_GETFL);
+      if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     }
   }
   ~File() { ::close(fd_); }

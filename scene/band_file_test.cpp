@@ -1,10 +1,13 @@
 #include "scene/band_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "scene/errors.h"
 #include "scene/testing/band_fixture.h"
@@ -86,6 +89,25 @@ TEST(ReadBandFile, OpenFailuresByMeaning) {
     chmod(locked.c_str(), 0);
     EXPECT_EQ(ReadFails(locked, h, p), ErrorKind::AccessDenied);
   }
+}
+
+// A pipe with nobody writing to it ends the read at once instead of waiting.
+TEST(ReadBandFile, PipeWithoutWriterDoesNotHang) {
+  TempDir dir;
+  const std::string fifo = dir.file("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  HeaderBytes h;
+  h.fill(0xAA);
+  BandPlane p;
+  auto read = std::async(std::launch::async, [&] { return ReadFails(fifo, h, p); });
+  if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    ADD_FAILURE() << "the read waits for a writer";
+    close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // lets it go
+    read.wait();
+    return;
+  }
+  EXPECT_EQ(read.get(), ErrorKind::ReadPastEnd);
+  EXPECT_EQ(h[0], 0xAA);
 }
 
 TEST(ErrorMessage, BothKanaWidths) {
