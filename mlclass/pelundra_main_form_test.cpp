@@ -111,6 +111,12 @@ TEST_F(PelundraWindow, ClassifiesThreeClustersFromTheirTrainingAreas) {
   DragArea({20, 30}, {150, 370});
   EXPECT_EQ(form.lblMessage->text(), kDragDoneMessage);
   EXPECT_FALSE(BusyCursorShown());
+  // The outline of the area stays on the overlay: its left edge is inverted,
+  // the inside is the composite's.
+  EXPECT_EQ(form.imgMapOverlay->picture().pixel(20, 100),
+            ~form.imgColorImage->picture().pixel(20, 100) & 0xFFFFFFu);
+  EXPECT_EQ(form.imgMapOverlay->picture().pixel(40, 100),
+            form.imgColorImage->picture().pixel(40, 100));
   Train(form.shpGreen, {180, 10}, {330, 200});
   Train(form.shpRed, {350, 100}, {500, 390});
   // A second drag for the same category replaces its statistics.
@@ -131,7 +137,11 @@ TEST_F(PelundraWindow, ClassifiesThreeClustersFromTheirTrainingAreas) {
   EXPECT_EQ(Map().codes, want.codes);
   for (int k : {0, 1, 2}) EXPECT_EQ(Map().at(kCentre[k][0], kCentre[k][1]), 2 * k + 1);
 
-  // The discriminant map: every cell coloured, the grid drawn again on top.
+  // The discriminant map lies in front of the composite and the overlay, the
+  // axis labels over it.
+  EXPECT_EQ(form.ClientArea->childAt(QPoint(300, 200)), form.imgSetCategory);
+  EXPECT_EQ(form.ClientArea->childAt(form.lblScatter3->geometry().center()), form.lblScatter3);
+  // Every cell coloured, the grid drawn again on top.
   const Bitmap& picture = form.imgSetCategory->picture();
   EXPECT_EQ(picture.pixel(CellLeft(60), CellTop(180)), 0xFF0000u);
   EXPECT_EQ(picture.pixel(CellLeft(150) + 1, CellTop(90) + 1), 0x00FF00u);
@@ -157,6 +167,36 @@ TEST_F(PelundraWindow, ClassifiesThreeClustersFromTheirTrainingAreas) {
   EXPECT_EQ(form.imgSetCategory->picture(), drawn);
   EXPECT_TRUE(form.imgSetCategory->isVisible());
   EXPECT_EQ(form.lblMessage->text(), "判別マップ");
+}
+
+TEST_F(PelundraWindow, EverySwatchChoosesItsCategory) {
+  Open();
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  const char* const messages[] = {
+      "青色のカテゴリーの領域を左上から右下にドラッグしてください。",
+      "空色のカテゴリーの領域を左上から右下にドラッグしてください。",
+      "緑色のカテゴリーの領域を左上から右下にドラッグしてください。",
+      "黄色のカテゴリーの領域を左上から右下にドラッグしてください。",
+      "赤色のカテゴリーの領域を左上から右下にドラッグしてください。",
+      "紫色のカテゴリーの領域を左上から右下にドラッグしてください。",
+  };
+  // Swatch k, top to bottom, has the colour of code k and chooses code k.
+  ColorSwatch* const swatches[] = {form.shpBlue,   form.shpCyan, form.shpGreen,
+                                   form.shpYellow, form.shpRed,  form.shpMagenta};
+  CategoryFlags used{};
+  for (int k = 6; k >= 1; --k) {
+    SCOPED_TRACE(k);
+    ColorSwatch* swatch = swatches[k - 1];
+    EXPECT_EQ(swatch->color(), CategoryColors[k]);
+    EXPECT_EQ(swatch->geometry(), QRect(16, 24 + 40 * (k - 1), 33, 25));
+    ASSERT_TRUE(MouseUpOn(swatch));
+    used[k] = true;
+    EXPECT_EQ(form.CurrentCategory, k);
+    EXPECT_EQ(form.CategoryUsed, used);
+    EXPECT_EQ(form.lblMessage->text(), QString::fromUtf8(messages[k - 1]));
+    EXPECT_TRUE(form.imgMapOverlay->isEnabled());
+  }
+  EXPECT_FALSE(BusyCursorShown());  // the swatches leave the cursor alone
 }
 
 TEST_F(PelundraWindow, AreaReleasedBeyondTheOverlayEndsAtTheScenesEdge) {
@@ -202,6 +242,7 @@ TEST_F(PelundraWindow, FailedComputationKeepsTheTrainingStateUntilANewPhase) {
   EXPECT_FALSE(form.imgMapOverlay->isEnabled());
   EXPECT_TRUE(form.lblMessage->text().isEmpty());
   EXPECT_TRUE(form.imgSetCategory->isVisible());
+  EXPECT_EQ(form.ClientArea->childAt(QPoint(300, 200)), form.imgSetCategory);  // in front
   EXPECT_EQ(form.imgSetCategory->picture(), form.imgWholeScatter->picture());
   EXPECT_FALSE(form.lblScatter1->isVisible());
   for (QMenu* menu : {form.FileMenu, form.ViewMenu, form.HelpMenu}) EXPECT_FALSE(menu->isEnabled());
