@@ -25,9 +25,17 @@ TfrmSetRange::TfrmSetRange(Modal& modal, DisplayRange& range, QWidget* parent)
   Label4 = MakeLabel(this, QStringLiteral("Label4"), 17, 222, QStringLiteral("0"));
   Label5 = MakeLabel(this, QStringLiteral("Label5"), 104, 222, QStringLiteral("100"));
   Label6 = MakeLabel(this, QStringLiteral("Label6"), 208, 222, QStringLiteral("200"));
+  // The prompt and the two field captions are black whatever the desktop's
+  // colours are.
   const QFont gothic = PixelFont(QStringLiteral("ＭＳ ゴシック"), 11);
+  const auto black = [](QLabel* label) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+  };
   Label1 = MakeLabel(this, QStringLiteral("Label1"), 44, 242, QString());
   Label1->setFont(gothic);
+  black(Label1);
   SetAutoSizeText(Label1, QStringLiteral("表示の下限と上限を入力してください。"));
 
   edtLower = new QLineEdit(QStringLiteral("0"), this);
@@ -39,9 +47,11 @@ TfrmSetRange::TfrmSetRange(Modal& modal, DisplayRange& range, QWidget* parent)
 
   Label2 = MakeLabel(this, QStringLiteral("Label2"), 65, 296, QString());
   Label2->setFont(gothic);
+  black(Label2);
   SetAutoSizeText(Label2, QStringLiteral("下限（黒）"));
   Label3 = MakeLabel(this, QStringLiteral("Label3"), 159, 296, QString());
   Label3->setFont(gothic);
+  black(Label3);
   SetAutoSizeText(Label3, QStringLiteral("上限（白）"));
 
   btnOk = new QPushButton(QStringLiteral("OK"), this);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +78,62 @@ TEST(SetRangeDialog, LayoutTitleCloseAndEscape) {
   });
   EXPECT_EQ(modal.exec(dialog), QDialog::Accepted);
   EXPECT_EQ(range, (DisplayRange{50, 255}));
+}
+
+// Every control at its place, the three Japanese captions in the gothic font
+// and black even on a desktop whose text colour is not, the OK button third in
+// the tab order, and the lower field focused each time the dialog opens.
+TEST(SetRangeDialog, ControlsFontsTabOrderAndFocus) {
+  const QPalette desktop = QApplication::palette();
+  QPalette whiteText = desktop;
+  whiteText.setColor(QPalette::WindowText, Qt::white);
+  QApplication::setPalette(whiteText);
+  ScriptedModal modal;
+  DisplayRange range;
+  TfrmSetRange dialog(modal, range);
+  QApplication::setPalette(desktop);
+
+  EXPECT_EQ(dialog.font().family(), "MS Sans Serif");
+  EXPECT_EQ(dialog.font().pixelSize(), 11);
+  struct Caption {
+    QLabel* label;
+    QPoint at;
+    const char* text;
+    bool gothic;
+  };
+  const Caption captions[] = {
+      {dialog.Label4, {17, 222}, "0", false},
+      {dialog.Label5, {104, 222}, "100", false},
+      {dialog.Label6, {208, 222}, "200", false},
+      {dialog.Label1, {44, 242}, "表示の下限と上限を入力してください。", true},
+      {dialog.Label2, {65, 296}, "下限（黒）", true},
+      {dialog.Label3, {159, 296}, "上限（白）", true},
+  };
+  for (const Caption& c : captions) {
+    EXPECT_EQ(c.label->pos(), c.at) << c.text;
+    EXPECT_EQ(c.label->text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(c.label->font().family(), c.gothic ? "ＭＳ ゴシック" : "MS Sans Serif") << c.text;
+    EXPECT_EQ(c.label->font().pixelSize(), 11) << c.text;
+    if (c.gothic) {
+      EXPECT_EQ(c.label->palette().color(QPalette::WindowText), QColor(Qt::black)) << c.text;
+    }
+  }
+  EXPECT_EQ(dialog.edtLower->geometry(), QRect(65, 269, 61, 19));
+  EXPECT_EQ(dialog.edtUpper->geometry(), QRect(159, 269, 62, 19));
+
+  std::vector<QWidget*> tabOrder;
+  for (QWidget* w = dialog.edtLower; tabOrder.size() < 3; w = w->nextInFocusChain())
+    if (w->focusPolicy() & Qt::TabFocus) tabOrder.push_back(w);
+  EXPECT_EQ(tabOrder, (std::vector<QWidget*>{dialog.edtLower, dialog.edtUpper, dialog.btnOk}));
+
+  for (int showing = 0; showing < 2; ++showing) {
+    modal.then([&dialog](QDialog&) {
+      EXPECT_EQ(dialog.focusWidget(), dialog.edtLower);
+      dialog.btnOk->setFocus();  // the next showing starts in the lower field again
+      dialog.close();
+    });
+    modal.exec(dialog);
+  }
 }
 
 }  // namespace
