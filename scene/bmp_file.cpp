@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -116,14 +115,15 @@ int WriteAll(int fd, const std::string& bytes, const WriteChunk& write) {
 
 void ReplaceFile(const std::string& path, const std::string& bytes, const WriteChunk& write) {
   if (path.empty()) CannotCreate(path);
-  // A symbolic link is written through, as opening it for writing would.
+  // A symbolic link is written through, as opening it for writing would,
+  // also when the file it names does not exist yet: the link stays a link.
   std::filesystem::path target = path;
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
+  for (int hops = 0; ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++hops) {
+    std::error_code error;
+    const std::filesystem::path link = std::filesystem::read_symlink(target, error);
+    if (error || hops == 40) CannotCreate(path);  // a loop of links
+    target = link.is_absolute() ? link : target.parent_path() / link;
   }
   const bool exists = ::stat(target.c_str(), &st) == 0;
   // Only a regular file is replaced: not a folder, device or pipe of that

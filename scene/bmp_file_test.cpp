@@ -108,6 +108,16 @@ TEST(ReplaceFile, SymbolicLinkIsWrittenThrough) {
   ReplaceFile(dir.file("link.bmp"), "new");
   EXPECT_TRUE(fs::is_symlink(dir.file("link.bmp")));
   EXPECT_EQ(ReadAll(real), "new");
+  // A link whose file does not exist yet creates that file and stays a link;
+  // a loop of links cannot be created.
+  fs::create_symlink("sub/new.bmp", dir.file("dangling.bmp"));
+  fs::create_directory(dir.path() / "sub");
+  ReplaceFile(dir.file("dangling.bmp"), "made");
+  EXPECT_TRUE(fs::is_symlink(dir.file("dangling.bmp")));
+  EXPECT_EQ(ReadAll(dir.file("sub/new.bmp")), "made");
+  fs::create_symlink("loop.bmp", dir.file("loop.bmp"));
+  EXPECT_THROW(ReplaceFile(dir.file("loop.bmp"), "x"), QuelvoError);
+  EXPECT_TRUE(fs::is_symlink(dir.file("loop.bmp")));
 }
 
 TEST(ReplaceFile, FailedWriteLeavesTheOldFileWholeAndNoTemporary) {
