@@ -214,6 +214,16 @@ TEST_F(UlvinWindowTest, GreyScaleStretchesThroughTheRange) {
   EXPECT_EQ(modal_.dialogs.size(), 5);
   EXPECT_FALSE(form_.frmSetRange->isVisible());
   EXPECT_FALSE(BusyCursorShown());
+
+  // The dialog comes first; the hourglass only once it has closed.
+  for (QAction* item : {form_.PseudoColorItem, form_.SharpenItem}) {
+    modal_.then([](QDialog& dialog) {
+      EXPECT_FALSE(BusyCursorShown());
+      dialog.close();
+    });
+    ASSERT_TRUE(Choose(item));
+  }
+  EXPECT_TRUE(modal_.allAnswered());
 }
 
 TEST_F(UlvinWindowTest, EqualLimitsLeaveTheWindowAsItWas) {
