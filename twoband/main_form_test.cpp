@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -410,6 +411,29 @@ TEST_P(TwoBandDrag, TheAxisLabelsComeOverTheDiagramWithTheBandNames) {
   }
   ASSERT_TRUE(Choose(form->WholeScatterItem));
   EXPECT_EQ(form->ClientArea->childAt(form->lblScatter5->geometry().center()), form->lblScatter5);
+
+  // White text on an opaque black ground in the window's 13-pixel font:
+  // lblScatter2 lies over the diagram's white row 0, which must not show.
+  const QImage shown = form->ClientArea->grab().toImage();
+  for (QLabel* label : {form->lblScatter1, form->lblScatter2, form->lblScatter3, form->lblScatter4,
+                        form->lblScatter5, form->lblScatter6}) {
+    SCOPED_TRACE(label->objectName().toStdString());
+    EXPECT_EQ(label->font().family(), "System");
+    EXPECT_EQ(label->font().pixelSize(), 13);
+    const QRect g = label->geometry();
+    int black = 0, white = 0;
+    for (int y = g.top(); y <= g.bottom(); ++y)
+      for (int x = g.left(); x <= g.right(); ++x) {
+        const QRgb p = shown.pixel(x, y);
+        black += qRed(p) == 0 && qGreen(p) == 0 && qBlue(p) == 0;
+        white += qRed(p) > 0xF0 && qGreen(p) > 0xF0 && qBlue(p) > 0xF0;
+      }
+    EXPECT_EQ(shown.pixel(g.topLeft()), qRgb(0, 0, 0));
+    EXPECT_GT(black, g.width() * g.height() / 2);
+    EXPECT_GT(white, 0);
+  }
+  EXPECT_EQ(form->font().family(), "System");
+  EXPECT_EQ(form->font().pixelSize(), 13);
 }
 
 // Pelundra's own branches of the shared commands.
