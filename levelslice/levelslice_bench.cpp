@@ -9,6 +9,7 @@
 #include "levelslice/category_box.h"
 #include "levelslice/tavisk_main_form.h"
 #include "scene/command.h"
+#include "scene/modal.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/scripted_modal.h"
 #include "scene/ui.h"
@@ -73,6 +74,19 @@ void BM_PaintCategoryMapItemClick(benchmark::State& state) {
   SetBusyCursor(false);
 }
 BENCHMARK(BM_PaintCategoryMapItemClick)->Unit(benchmark::kMillisecond);
+
+// Start-up to the first shown window: the main window, its two dialogs and the
+// first paint, on the offscreen platform.
+void BM_TaviskStartUp(benchmark::State& state) {
+  quelvo::QtModal modal;
+  for (auto _ : state) {
+    quelvo::tavisk::TMainForm form(modal);
+    form.show();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(form.isVisible());
+  }
+}
+BENCHMARK(BM_TaviskStartUp)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quelvo::tavisk
