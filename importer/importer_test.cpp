@@ -24,7 +24,7 @@ namespace {
 using testing::TempDir;
 using Level = std::function<double(int band, int x, int y)>;
 
-struct RasterSpec {
+struct RasterLayout {
   int width = 600;
   int height = 500;
   int bands = 1;
@@ -34,34 +34,35 @@ struct RasterSpec {
   std::vector<std::string> band_descriptions;
 };
 
-RasterSpec Spec(int width = 600, int height = 500, int bands = 1, GDALDataType type = GDT_Byte) {
-  RasterSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.bands = bands;
-  spec.type = type;
-  return spec;
+RasterLayout Layout(int width = 600, int height = 500, int bands = 1,
+                    GDALDataType type = GDT_Byte) {
+  RasterLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bands = bands;
+  layout.type = type;
+  return layout;
 }
 
 // Writes a GeoTIFF whose band b (1-based) has value level(b, x, y) at image
 // pixel (x, y), 0-based.
-std::string WriteRaster(const std::string& path, const RasterSpec& spec, const Level& level) {
+std::string WriteRaster(const std::string& path, const RasterLayout& layout, const Level& level) {
   GDALAllRegister();
   GDALDriverH driver = GDALGetDriverByName("GTiff");
-  GDALDatasetH ds =
-      GDALCreate(driver, path.c_str(), spec.width, spec.height, spec.bands, spec.type, nullptr);
+  GDALDatasetH ds = GDALCreate(driver, path.c_str(), layout.width, layout.height, layout.bands,
+                               layout.type, nullptr);
   EXPECT_NE(ds, nullptr) << path;
-  for (const auto& [key, value] : spec.metadata)
+  for (const auto& [key, value] : layout.metadata)
     GDALSetMetadataItem(ds, key.c_str(), value.c_str(), nullptr);
-  std::vector<double> row(static_cast<std::size_t>(spec.width));
-  for (int b = 1; b <= spec.bands; ++b) {
+  std::vector<double> row(static_cast<std::size_t>(layout.width));
+  for (int b = 1; b <= layout.bands; ++b) {
     GDALRasterBandH band = GDALGetRasterBand(ds, b);
-    if (spec.nodata) GDALSetRasterNoDataValue(band, *spec.nodata);
-    if (b <= static_cast<int>(spec.band_descriptions.size()))
-      GDALSetDescription(band, spec.band_descriptions[b - 1].c_str());
-    for (int y = 0; y < spec.height; ++y) {
-      for (int x = 0; x < spec.width; ++x) row[x] = level(b, x, y);
-      EXPECT_EQ(GDALRasterIO(band, GF_Write, 0, y, spec.width, 1, row.data(), spec.width, 1,
+    if (layout.nodata) GDALSetRasterNoDataValue(band, *layout.nodata);
+    if (b <= static_cast<int>(layout.band_descriptions.size()))
+      GDALSetDescription(band, layout.band_descriptions[b - 1].c_str());
+    for (int y = 0; y < layout.height; ++y) {
+      for (int x = 0; x < layout.width; ++x) row[x] = level(b, x, y);
+      EXPECT_EQ(GDALRasterIO(band, GF_Write, 0, y, layout.width, 1, row.data(), layout.width, 1,
                              GDT_Float64, 0, 0),
                 CE_None);
     }
@@ -110,7 +111,7 @@ double Pattern(int band, int x, int y) {
 
 TEST(ImporterTest, EightBitBandsCentredUnchanged) {
   TempDir dir;
-  const std::string in = WriteRaster(dir.file("stack.tif"), Spec(600, 500, 2), Pattern);
+  const std::string in = WriteRaster(dir.file("stack.tif"), Layout(600, 500, 2), Pattern);
   const RunResult run = Import({in, "-o", dir.path().string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -150,9 +151,9 @@ TEST(ImporterTest, SixteenBitThinnedWithNodataPercentilesAndRange) {
   const std::string in = WriteRaster(
       dir.file("wide.tif"),
       [] {
-        RasterSpec spec = Spec(1100, 900, 1, GDT_UInt16);
-        spec.nodata = 0.0;
-        return spec;
+        RasterLayout layout = Layout(1100, 900, 1, GDT_UInt16);
+        layout.nodata = 0.0;
+        return layout;
       }(),
       value);
   const RunResult run = Import({in, "-o", dir.path().string(), "--line", "11", "--column", "21",
@@ -189,7 +190,7 @@ TEST(ImporterTest, SixteenBitThinnedWithNodataPercentilesAndRange) {
 TEST(ImporterTest, FloatDataNanIsNodata) {
   TempDir dir;
   const std::string in =
-      WriteRaster(dir.file("refl.tif"), Spec(512, 400, 1, GDT_Float32),
+      WriteRaster(dir.file("refl.tif"), Layout(512, 400, 1, GDT_Float32),
                   [](int, int x, int) { return x == 0 ? std::nan("") : (x % 4) * 0.25; });
   const RunResult run = Import({in, "-o", dir.path().string(), "--range", "0,1"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -206,7 +207,7 @@ TEST(ImporterTest, HeaderFromLandsatNameMetadataAndOptions) {
   const Level flat = [](int, int, int) { return 1000; };
   const std::string landsat =
       WriteRaster(dir.file("LC09_L2SP_214065_20230512_20230514_02_T1_SR_B4.TIF"),
-                  Spec(520, 410, 1, GDT_UInt16), flat);
+                  Layout(520, 410, 1, GDT_UInt16), flat);
   RunResult run = Import({landsat, "-o", dir.path().string(), "--prefix", "ls"});
   ASSERT_EQ(run.status, 0) << run.err;
   BandFile f = Read(dir.file("ls_band4.dat"));
@@ -224,11 +225,11 @@ TEST(ImporterTest, HeaderFromLandsatNameMetadataAndOptions) {
   const std::string plain = WriteRaster(
       dir.file("scene.tif"),
       [] {
-        RasterSpec spec = Spec(512, 400, 3);
-        spec.metadata = {{"SPACECRAFT_NAME", "Sentinel-2A"},
-                         {"PRODUCT_START_TIME", "2020-08-14T13:12:51.024Z"}};
-        spec.band_descriptions = {"B4", "B8A, central wavelength 865 nm", "water mask"};
-        return spec;
+        RasterLayout layout = Layout(512, 400, 3);
+        layout.metadata = {{"SPACECRAFT_NAME", "Sentinel-2A"},
+                           {"PRODUCT_START_TIME", "2020-08-14T13:12:51.024Z"}};
+        layout.band_descriptions = {"B4", "B8A, central wavelength 865 nm", "water mask"};
+        return layout;
       }(),
       Pattern);
   run = Import({plain, "-o", dir.path().string(), "--path-row", "T23MKT", "--bands", "1,2,3"});
@@ -254,10 +255,10 @@ TEST(ImporterTest, HeaderFromLandsatNameMetadataAndOptions) {
 
 TEST(ImporterTest, ErrorsNameTheFileAndWriteNothing) {
   TempDir dir;
-  const std::string stack = WriteRaster(dir.file("stack.tif"), Spec(600, 500, 2), Pattern);
-  const std::string wide16 = WriteRaster(dir.file("w16.tif"), Spec(512, 400, 1, GDT_UInt16),
+  const std::string stack = WriteRaster(dir.file("stack.tif"), Layout(600, 500, 2), Pattern);
+  const std::string wide16 = WriteRaster(dir.file("w16.tif"), Layout(512, 400, 1, GDT_UInt16),
                                          [](int, int x, int) { return x; });
-  const std::string small = WriteRaster(dir.file("small.tif"), Spec(300, 300), Pattern);
+  const std::string small = WriteRaster(dir.file("small.tif"), Layout(300, 300), Pattern);
   const std::string text = testing::WriteBytes(dir.file("notes.txt"), "not an image\n");
   const std::string missing = dir.file("missing.tif");
   const std::string a_file = text;
@@ -296,7 +297,7 @@ TEST(ImporterTest, ErrorsNameTheFileAndWriteNothing) {
 
 TEST(ImporterTest, ExistingOutputRefusedUnlessForced) {
   TempDir dir;
-  const std::string in = WriteRaster(dir.file("img.tif"), Spec(), Pattern);
+  const std::string in = WriteRaster(dir.file("img.tif"), Layout(), Pattern);
   const std::string target = testing::WriteBytes(dir.file("img_band1.dat"), "keep me");
   RunResult run = Import({in, "-o", dir.path().string()});
   EXPECT_EQ(run.status, 1);
@@ -312,7 +313,7 @@ TEST(ImporterTest, ExistingOutputRefusedUnlessForced) {
 TEST(ImporterTest, UnwritableFolder) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
   TempDir dir;
-  const std::string in = WriteRaster(dir.file("img.tif"), Spec(), Pattern);
+  const std::string in = WriteRaster(dir.file("img.tif"), Layout(), Pattern);
   const std::string out = dir.file("ro");
   std::filesystem::create_directory(out);
   std::filesystem::permissions(
@@ -324,7 +325,7 @@ TEST(ImporterTest, UnwritableFolder) {
 
 TEST(ImporterTest, ProgressOnlyWhenAsked) {
   TempDir dir;
-  const std::string in = WriteRaster(dir.file("img.tif"), Spec(), Pattern);
+  const std::string in = WriteRaster(dir.file("img.tif"), Layout(), Pattern);
   RunResult run = Import({in, "-o", dir.path().string(), "--prefix", "quiet"});
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
