@@ -60,30 +60,15 @@ std::int32_t ParseInteger(std::string_view text) {
   while (p < text.size() && text[p] == ' ') ++p;
   bool negative = false;
   if (p < text.size() && (text[p] == '-' || text[p] == '+')) negative = text[p++] == '-';
-  int base = 10;
-  if (p < text.size() && text[p] == '$') {
-    base = 16;
-    ++p;
-  }
   if (p >= text.size()) throw fail();
   std::int64_t value = 0;
   for (; p < text.size(); ++p) {
     const char ch = text[p];
-    int digit;
-    if (ch >= '0' && ch <= '9')
-      digit = ch - '0';
-    else if (base == 16 && ch >= 'a' && ch <= 'f')
-      digit = ch - 'a' + 10;
-    else if (base == 16 && ch >= 'A' && ch <= 'F')
-      digit = ch - 'A' + 10;
-    else
-      throw fail();
-    value = value * base + digit;
-    if (value > std::int64_t{1} << 32) throw fail();
+    if (ch < '0' || ch > '9') throw fail();
+    value = value * 10 + (ch - '0');
+    if (value > std::int64_t{1} << 32) throw fail();  // far outside already
   }
   if (negative) value = -value;
-  if (base == 16 && value > std::numeric_limits<std::int32_t>::max() && value <= 0xFFFFFFFFll)
-    value -= std::int64_t{1} << 32;  // hexadecimal spells the bit pattern
   if (value < std::numeric_limits<std::int32_t>::min() ||
       value > std::numeric_limits<std::int32_t>::max())
     throw fail();

@@ -32,8 +32,9 @@ std::array<std::uint8_t, 256> StretchedTable(DisplayRange range);
 // truncated, clipped to 0..255.
 std::int32_t LegendLevel(std::int32_t i, DisplayRange range);
 
-// A whole number in the signed 32-bit range, in decimal with an optional sign
-// (or hexadecimal after '$'); leading blanks are skipped, nothing may follow.
+// A whole number in the signed 32-bit range, in decimal with an optional sign;
+// leading blanks are skipped, nothing may follow (not even a blank), and no
+// other notation (such as "$10") is taken.
 // Raises NotInteger with the text.
 std::int32_t ParseInteger(std::string_view text);
 

@@ -88,7 +88,7 @@ TEST(ParseInteger, AcceptsWholeNumbersOnly) {
                         {"+5", true, 5},
                         {"2147483647", true, 2147483647},
                         {"-2147483648", true, -2147483647 - 1},
-                        {"$10", true, 16},
+                        {"$10", false, 0},
                         {"12 ", false, 0},
                         {"12a", false, 0},
                         {"1.5", false, 0},
