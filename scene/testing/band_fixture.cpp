@@ -52,7 +52,7 @@ std::string WriteUniformBand(const std::string& path, int level, const std::stri
 
 std::string RealDataDir() {
   const char* shared = std::getenv("QUELVO_SHARED");
-  if (!shared) return {};
+  if (!shared) shared = QUELVO_DEFAULT_SHARED;
   const auto dir = std::filesystem::path(shared) / "data" / "real";
   return std::filesystem::is_directory(dir) ? dir.string() : std::string();
 }

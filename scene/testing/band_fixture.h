@@ -34,8 +34,9 @@ std::string WriteBytes(const std::string& path, const std::string& bytes);
 // The bytes of a complete band file: header then pixels.
 std::string BandFileBytes(const HeaderBytes& header, const BandPlane& plane);
 
-// The folder of the real scenes kept beside the project, or empty where there
-// is none (tests that use them skip).
+// The folder of the real scenes kept beside the project (QUELVO_SHARED, or
+// ../shared next to the source tree), or empty where there is none (tests
+// that use them skip).
 std::string RealDataDir();
 
 }  // namespace quelvo::testing
