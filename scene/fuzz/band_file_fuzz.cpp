@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Whatever was read, the header fields must turn into text.
   quelvo::TakeHeaderFields(header, fields);
   quelvo::TakeSecondBand(header, fields);
-  for (const std::string* f : {&fields.Satellite, &fields.Sensor, &fields.Band, &fields.SecondBand,
-                               &fields.CaptureDate, &fields.PathRow, &fields.BeginFirst,
-                               &fields.BeginSecond, &fields.Weed}) {
+  for (const std::string* f :
+       {&fields.Satellite, &fields.Sensor, &fields.Band, &fields.SecondBand, &fields.CaptureDate,
+        &fields.PathRow, &fields.BeginFirst, &fields.BeginSecond, &fields.Weed}) {
     const QString text = quelvo::HeaderText(*f + "/" + *f);
     if (text.size() > 64) __builtin_trap();
   }
