@@ -3,16 +3,13 @@
 // the painting of the category map over the whole scene.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdlib>
-
 #include "levelslice/category_box.h"
 #include "levelslice/tavisk_main_form.h"
 #include "scene/command.h"
 #include "scene/modal.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/scripted_modal.h"
-#include "scene/ui.h"
+#include "scene/testing/window_bench.h"
 
 namespace quelvo::tavisk {
 namespace {
@@ -75,28 +72,10 @@ void BM_PaintCategoryMapItemClick(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintCategoryMapItemClick)->Unit(benchmark::kMillisecond);
 
-// Start-up to the first shown window: the main window, its two dialogs and the
-// first paint, on the offscreen platform.
 void BM_TaviskStartUp(benchmark::State& state) {
-  quelvo::QtModal modal;
-  for (auto _ : state) {
-    quelvo::tavisk::TMainForm form(modal);
-    form.show();
-    QApplication::processEvents();
-    benchmark::DoNotOptimize(form.isVisible());
-  }
+  quelvo::testing::BenchmarkStartUp<quelvo::tavisk::TMainForm>(state);
 }
 BENCHMARK(BM_TaviskStartUp)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quelvo::tavisk
-
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  quelvo::InstallFontSubstitutes();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -3,12 +3,9 @@
 // painting of the category maps.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdlib>
 #include <memory>
 
 #include "scene/picture_widget.h"
-#include "scene/ui.h"
 #include "twoband/category_map.h"
 #include "twoband/composite.h"
 #include "twoband/rubber_band.h"
@@ -124,13 +121,3 @@ BENCHMARK(BM_PaintCategoryMap);
 
 }  // namespace
 }  // namespace quelvo
-
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  quelvo::InstallFontSubstitutes();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
