@@ -10,21 +10,6 @@
 
 namespace quelvo::tavisk {
 
-namespace {
-
-// What each swatch asks the student to do, by code 1..6.
-const char* const kSwatchMessages[kCategoryCount + 1] = {
-    "",
-    "青色のカテゴリーの領域を左上から右下にドラッグしてください。",
-    "空色のカテゴリーの領域を左上から右下にドラッグしてください。",
-    "緑色のカテゴリーの領域を左上から右下にドラッグしてください。",
-    "黄色のカテゴリーの領域を左上から右下にドラッグしてください。",
-    "赤色のカテゴリーの領域を左上から右下にドラッグしてください。",
-    "紫色のカテゴリーの領域を左上から右下にドラッグしてください。",
-};
-
-}  // namespace
-
 TMainForm::TMainForm(Modal& modal) : TwoBandMainForm(Program::Tavisk, modal) {
   Connect(MakeCategoryItem, [this] { MakeCategoryItemClick(); });
   imgSetCategory->onMouseDown = [this](int x, int y) {
@@ -68,7 +53,7 @@ void TMainForm::MakeCategoryItemClick() {
 
 void TMainForm::CategorySwatchClicked(int code) {
   CurrentCategory = code;
-  SetMessage(QString::fromUtf8(kSwatchMessages[code]));
+  SetMessage(QString::fromUtf8(CategorySwatchMessages[code]));
   imgSetCategory->setEnabled(true);
 }
 

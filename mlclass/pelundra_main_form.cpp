@@ -12,21 +12,6 @@
 
 namespace quelvo::pelundra {
 
-namespace {
-
-// The message of each swatch, by code.
-const char* const kSwatchMessages[] = {
-    "",
-    "青色のカテゴリーの領域を左上から右下にドラッグしてください。",
-    "空色のカテゴリーの領域を左上から右下にドラッグしてください。",
-    "緑色のカテゴリーの領域を左上から右下にドラッグしてください。",
-    "黄色のカテゴリーの領域を左上から右下にドラッグしてください。",
-    "赤色のカテゴリーの領域を左上から右下にドラッグしてください。",
-    "紫色のカテゴリーの領域を左上から右下にドラッグしてください。",
-};
-
-}  // namespace
-
 TMainForm::TMainForm(Modal& modal) : TwoBandMainForm(Program::Pelundra, modal) {
   Connect(TrainingAreaItem, [this] { TrainingAreaItemClick(); });
   Connect(DiscriminantItem, [this] { DiscriminantItemClick(); });
@@ -59,7 +44,7 @@ void TMainForm::TrainingAreaItemClick() {
 void TMainForm::CategorySwatchClicked(int code) {
   CurrentCategory = code;
   CategoryUsed[code] = true;
-  SetMessage(Text(kSwatchMessages[code]));
+  SetMessage(Text(CategorySwatchMessages[code]));
   imgMapOverlay->setEnabled(true);
 }
 

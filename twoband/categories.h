@@ -15,6 +15,17 @@ constexpr int kCategoryCount = 6;  // codes 1..6; 0 means no category
 constexpr std::array<Color, 7> CategoryColors = {0x000000, 0xFF0000, 0xFFFF00, 0x00FF00,
                                                  0x00FFFF, 0x0000FF, 0xFF00FF};
 
+// What each swatch asks the student to do, by code 1..6 (both programs).
+constexpr std::array<const char*, 7> CategorySwatchMessages = {
+    "",
+    "青色のカテゴリーの領域を左上から右下にドラッグしてください。",
+    "空色のカテゴリーの領域を左上から右下にドラッグしてください。",
+    "緑色のカテゴリーの領域を左上から右下にドラッグしてください。",
+    "黄色のカテゴリーの領域を左上から右下にドラッグしてください。",
+    "赤色のカテゴリーの領域を左上から右下にドラッグしてください。",
+    "紫色のカテゴリーの領域を左上から右下にドラッグしてください。",
+};
+
 // Category codes indexed [a][b]: a = first-band level, b = second-band level.
 struct FeatureSpaceMap {
   std::array<std::uint8_t, 256 * 256> codes{};
