@@ -10,7 +10,7 @@
 
 namespace quelvo::tavisk {
 
-TMainForm::TMainForm(Modal& modal) : TwoBandMainForm(Program::Tavisk, modal) {
+TMainForm::TMainForm(Modal& modal) : CategoryTableForm(Program::Tavisk, modal) {
   Connect(MakeCategoryItem, [this] { MakeCategoryItemClick(); });
   imgSetCategory->onMouseDown = [this](int x, int y) {
     Run([=, this] { imgSetCategoryMouseDown(x, y); });
@@ -21,14 +21,6 @@ TMainForm::TMainForm(Modal& modal) : TwoBandMainForm(Program::Tavisk, modal) {
   imgSetCategory->onMouseUp = [this](int x, int y) {
     Run([=, this] { imgSetCategoryMouseUp(x, y); });
   };
-}
-
-void TMainForm::ResetCategoryCodesAndColors() {
-  SetCategoryCodesAndColors(Categories);
-}
-
-CategoryColorTable TMainForm::CategoryColorsOfTable() const {
-  return ColorsOfCategories(Categories);
 }
 
 void TMainForm::MakeCategoryItemClick() {

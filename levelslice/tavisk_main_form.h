@@ -11,7 +11,7 @@
 
 namespace quelvo::tavisk {
 
-class TMainForm : public TwoBandMainForm {
+class TMainForm : public CategoryTableForm<CategoryTable> {
   Q_OBJECT
  public:
   explicit TMainForm(Modal& modal);
@@ -22,13 +22,10 @@ class TMainForm : public TwoBandMainForm {
   void imgSetCategoryMouseMove(int X, int Y);
   void imgSetCategoryMouseUp(int X, int Y);
 
-  CategoryTable Categories{};
   // The code of the swatch clicked last; set only by the swatches.
   std::int32_t CurrentCategory = 0;
 
  protected:
-  void ResetCategoryCodesAndColors() override;
-  CategoryColorTable CategoryColorsOfTable() const override;
   // shpBlueMouseUp .. shpMagentaMouseUp: arms imgSetCategory for one box of
   // the category.
   void CategorySwatchClicked(int code) override;

@@ -17,6 +17,7 @@
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/scripted_modal.h"
 #include "twoband/color_swatch.h"
+#include "twoband/testing/state_table.h"
 
 namespace quelvo::tavisk {
 namespace {
@@ -26,6 +27,8 @@ using testing::Click;
 using testing::Drag;
 using testing::MouseUpOn;
 using testing::ScriptedModal;
+using testing::StateOrder;
+using testing::WindowState;
 
 constexpr Color kBlue = 0xFF0000;
 constexpr Color kGreen = 0x00FF00;
@@ -287,44 +290,15 @@ TEST_F(TaviskWindow, BoxBeyondThePictureCodesOnlyPairsOnTheMap) {
 }
 
 // What the window offers at each step of a whole setting: pictures shown,
-// view marks, enabled menus, items and controls, labels and message.
-struct WindowState {
-  QString shown, checked, enabled;
-  bool labels;
-  QString message;
-  friend bool operator==(const WindowState&, const WindowState&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const WindowState& s) {
-  return os << "\n  shown: " << s.shown.toStdString() << "\n  checked: " << s.checked.toStdString()
-            << "\n  enabled: " << s.enabled.toStdString() << "\n  labels: " << s.labels
-            << "\n  message: " << s.message.toStdString();
-}
-
+// view marks, enabled menus, items (but the export) and controls, labels and
+// message.
 WindowState StateOf(TMainForm& f) {
-  WindowState s;
-  QStringList shown, checked, enabled;
-  for (PictureWidget* p : {f.imgColorImage, f.imgMapOverlay, f.imgWholeScatter, f.imgPartScatter,
-                           f.imgSetCategory, f.imgCategoryMap})
-    if (p->isVisible()) shown << p->objectName();
-  for (QAction* a :
-       {f.ImageItem, f.WholeScatterItem, f.PartScatterItem, f.CategoryItem, f.CategoryMapItem})
-    if (a->isChecked()) checked << a->objectName();
-  for (QMenu* m : {f.FileMenu, f.ViewMenu, f.OperationMenu, f.HelpMenu})
-    if (m->isEnabled() && m->menuAction()->isEnabled()) enabled << m->objectName();
-  for (QAction* a :
-       {f.ImageItem, f.WholeScatterItem, f.PartScatterItem, f.CategoryItem, f.CategoryMapItem,
-        f.MakeScatterItem, f.MakeCategoryItem, f.PaintCategoryMapItem})
-    if (a->isEnabled()) enabled << a->objectName();
-  for (QWidget* w : {static_cast<QWidget*>(f.grpCategory), static_cast<QWidget*>(f.imgSetCategory),
-                     static_cast<QWidget*>(f.imgMapOverlay)})
-    if (w->isEnabled()) enabled << w->objectName();
-  s.shown = shown.join(' ');
-  s.checked = checked.join(' ');
-  s.enabled = enabled.join(' ');
-  s.labels = f.lblScatter1->isVisible();
-  s.message = f.lblMessage->text();
-  return s;
+  const StateOrder order(
+      f,
+      {f.FileMenu, f.ViewMenu, f.OperationMenu, f.HelpMenu, f.ImageItem, f.WholeScatterItem,
+       f.PartScatterItem, f.CategoryItem, f.CategoryMapItem, f.MakeScatterItem, f.MakeCategoryItem,
+       f.PaintCategoryMapItem, f.grpCategory, f.imgSetCategory, f.imgMapOverlay});
+  return order.Snapshot(f);
 }
 
 TEST_F(TaviskWindow, MenusThroughAWholeSetting) {

@@ -12,17 +12,9 @@
 
 namespace quelvo::pelundra {
 
-TMainForm::TMainForm(Modal& modal) : TwoBandMainForm(Program::Pelundra, modal) {
+TMainForm::TMainForm(Modal& modal) : CategoryTableForm(Program::Pelundra, modal) {
   Connect(TrainingAreaItem, [this] { TrainingAreaItemClick(); });
   Connect(DiscriminantItem, [this] { DiscriminantItemClick(); });
-}
-
-void TMainForm::ResetCategoryCodesAndColors() {
-  SetCategoryCodesAndColors(Categories);
-}
-
-CategoryColorTable TMainForm::CategoryColorsOfTable() const {
-  return ColorsOfCategories(Categories);
 }
 
 void TMainForm::TrainingAreaItemClick() {

@@ -10,13 +10,13 @@
 
 namespace quelvo::pelundra {
 
-class TMainForm : public TwoBandMainForm {
+class TMainForm : public CategoryTableForm<CategoryTable> {
   Q_OBJECT
  public:
   explicit TMainForm(Modal& modal);
 
-  // Program-wide data of the classifier, zero at start.
-  CategoryTable Categories{};
+  // The training phase's program-wide data, zero at start (the records
+  // themselves are Categories).
   std::int32_t CurrentCategory = 0;  // the swatch clicked last; never reset
   CategoryFlags CategoryUsed{};      // by code 1..6: takes part in the classification
 
@@ -27,8 +27,6 @@ class TMainForm : public TwoBandMainForm {
   void DrawDiscriminantMap();
 
  protected:
-  void ResetCategoryCodesAndColors() override;
-  CategoryColorTable CategoryColorsOfTable() const override;
   // shpBlueMouseUp .. shpMagentaMouseUp.
   void CategorySwatchClicked(int code) override;
   // The training branch of imgMapOverlayMouseUp.

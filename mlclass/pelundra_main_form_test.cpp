@@ -18,6 +18,7 @@
 #include "scene/testing/scripted_modal.h"
 #include "twoband/color_swatch.h"
 #include "twoband/scatter.h"
+#include "twoband/testing/state_table.h"
 
 namespace quelvo::pelundra {
 namespace {
@@ -26,6 +27,8 @@ using testing::Choose;
 using testing::Drag;
 using testing::MouseUpOn;
 using testing::ScriptedModal;
+using testing::StateOrder;
+using testing::WindowState;
 
 // Three clusters side by side: columns 0..169 around levels (60, 180),
 // 170..339 around (150, 90), 340..511 around (210, 200), each with a small
@@ -344,69 +347,6 @@ TEST_F(PelundraWindow, TrainingWithoutASceneDrawsOnEmptyPictures) {
 }
 
 // --- window states ---
-
-struct WindowState {
-  QString shown, checked, enabled;
-  bool labels = false;
-  QString message;
-  friend bool operator==(const WindowState&, const WindowState&) = default;
-  friend void PrintTo(const WindowState& s, std::ostream* os) {
-    *os << "\n  shown: " << s.shown.toStdString() << "\n  checked: " << s.checked.toStdString()
-        << "\n  enabled: " << s.enabled.toStdString() << "\n  labels: " << s.labels
-        << "\n  message: " << s.message.toStdString();
-  }
-};
-
-struct StateOrder {
-  QList<QObject*> pictures, views, enablers;
-  explicit StateOrder(TMainForm& f) {
-    pictures = {f.imgColorImage,  f.imgMapOverlay,  f.imgWholeScatter,
-                f.imgPartScatter, f.imgSetCategory, f.imgCategoryMap};
-    views = {f.ImageItem, f.WholeScatterItem, f.PartScatterItem, f.CategoryItem, f.CategoryMapItem};
-    enablers = {f.FileMenu,         f.ViewMenu,
-                f.OperationMenu,    f.HelpMenu,
-                f.SavePictureItem,  f.ImageItem,
-                f.WholeScatterItem, f.PartScatterItem,
-                f.CategoryItem,     f.CategoryMapItem,
-                f.MakeScatterItem,  f.TrainingAreaItem,
-                f.DiscriminantItem, f.PaintCategoryMapItem,
-                f.imgMapOverlay,    f.imgSetCategory,
-                f.grpCategory};
-  }
-  // Names in this order, so that a table row may list them in any.
-  static QString Canonical(const QList<QObject*>& order, const QString& names) {
-    const QStringList wanted = names.split(' ', Qt::SkipEmptyParts);
-    QStringList out;
-    for (QObject* o : order)
-      if (wanted.contains(o->objectName())) out << o->objectName();
-    return out.join(' ');
-  }
-  WindowState Canonical(WindowState s) const {
-    s.shown = Canonical(pictures, s.shown);
-    s.checked = Canonical(views, s.checked);
-    s.enabled = Canonical(enablers, s.enabled);
-    return s;
-  }
-  WindowState Snapshot(TMainForm& f) const {
-    QStringList shown, checked, enabled;
-    for (QObject* o : pictures)
-      if (static_cast<QWidget*>(o)->isVisible()) shown << o->objectName();
-    for (QObject* o : views)
-      if (static_cast<QAction*>(o)->isChecked()) checked << o->objectName();
-    for (QObject* o : enablers) {
-      bool on = false;
-      if (auto* w = qobject_cast<QWidget*>(o)) on = w->isEnabled();
-      if (auto* m = qobject_cast<QMenu*>(o)) on = m->isEnabled() && m->menuAction()->isEnabled();
-      if (auto* a = qobject_cast<QAction*>(o)) on = a->isEnabled();
-      if (on) enabled << o->objectName();
-    }
-    WindowState s{shown.join(' '), checked.join(' '), enabled.join(' '), f.lblScatter1->isVisible(),
-                  f.lblMessage->text()};
-    for (QLabel* l : {f.lblScatter2, f.lblScatter3, f.lblScatter4, f.lblScatter5, f.lblScatter6})
-      EXPECT_EQ(l->isVisible(), s.labels) << l->objectName().toStdString();
-    return s;
-  }
-};
 
 TEST_F(PelundraWindow, EveryCommandLeavesTheStateOfTheTables) {
   TMainForm& f = form;

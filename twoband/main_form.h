@@ -214,4 +214,19 @@ class TwoBandMainForm : public QMainWindow {
   std::unique_ptr<TwoBandData> data_;
 };
 
+// The shared window completed with a program's category table: an array of
+// seven records of any type with Code and Color, indexed by code 0..6.
+template <class CategoryTable>
+class CategoryTableForm : public TwoBandMainForm {
+ public:
+  CategoryTable Categories{};
+
+ protected:
+  using TwoBandMainForm::TwoBandMainForm;
+  void ResetCategoryCodesAndColors() override { SetCategoryCodesAndColors(Categories); }
+  CategoryColorTable CategoryColorsOfTable() const override {
+    return ColorsOfCategories(Categories);
+  }
+};
+
 }  // namespace quelvo

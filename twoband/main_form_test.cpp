@@ -21,6 +21,8 @@
 #include "scene/testing/scripted_modal.h"
 #include "twoband/color_swatch.h"
 #include "twoband/composite.h"
+#include "twoband/testing/state_table.h"
+#include "twoband/testing/test_form.h"
 
 namespace quelvo {
 namespace {
@@ -30,35 +32,10 @@ using testing::Choose;
 using testing::Click;
 using testing::Drag;
 using testing::ScriptedModal;
-
-struct TestCategory {
-  std::int32_t Code = 0;
-  quelvo::Color Color = 0;
-};
-
-// The shared window with a plain category table, as each program's TMainForm
-// completes it.
-class TestForm : public TwoBandMainForm {
- public:
-  TestForm(Program program, Modal& modal) : TwoBandMainForm(program, modal) {}
-  std::array<TestCategory, 7> Categories{};
-  std::vector<int> swatchClicks;
-  std::vector<Point> trainingMouseUps;
-
-  using TwoBandMainForm::DrawFeatureSpaceMap;
-  void SetTrainingMode() {
-    data().ScatterMode = false;
-    data().TrainingMode = true;
-  }
-
- protected:
-  void ResetCategoryCodesAndColors() override { SetCategoryCodesAndColors(Categories); }
-  CategoryColorTable CategoryColorsOfTable() const override {
-    return ColorsOfCategories(Categories);
-  }
-  void CategorySwatchClicked(int code) override { swatchClicks.push_back(code); }
-  void TrainingAreaMouseUp(int X, int Y) override { trainingMouseUps.push_back({X, Y}); }
-};
+using testing::Snapshot;
+using testing::StateOrder;
+using testing::TestForm;
+using testing::WindowState;
 
 int FirstLevel(int x, int y) {
   return (x + 2 * y) % 256;
@@ -452,70 +429,6 @@ TEST_P(PelundraDrag, TheTrainingBranchRunsInTrainingMode) {
 
 // --- the state table ---
 
-// What a command leaves: the visible pictures, the checked view items, what
-// is enabled, whether the axis labels show, and the message line.
-struct WindowState {
-  QString shown, checked, enabled;
-  bool labels = false;
-  QString message;
-  friend bool operator==(const WindowState&, const WindowState&) = default;
-  friend std::ostream& operator<<(std::ostream& os, const WindowState& s) {
-    return os << "\n  shown: " << s.shown.toStdString()
-              << "\n  checked: " << s.checked.toStdString()
-              << "\n  enabled: " << s.enabled.toStdString() << "\n  labels: " << s.labels
-              << "\n  message: " << s.message.toStdString();
-  }
-};
-
-// Names in a fixed order, so that a table row may list them in any.
-QString Canonical(const QList<QObject*>& order, const QString& names) {
-  const QStringList wanted = names.split(' ', Qt::SkipEmptyParts);
-  QStringList out;
-  for (QObject* o : order)
-    if (o && wanted.contains(o->objectName())) out << o->objectName();
-  return out.join(' ');
-}
-
-struct StateOrder {
-  QList<QObject*> pictures, views, enablers;
-  explicit StateOrder(TwoBandMainForm& f) {
-    pictures = {f.imgColorImage,  f.imgMapOverlay,  f.imgWholeScatter,
-                f.imgPartScatter, f.imgSetCategory, f.imgCategoryMap};
-    views = {f.ImageItem, f.WholeScatterItem, f.PartScatterItem, f.CategoryItem, f.CategoryMapItem};
-    enablers = {f.FileMenu,         f.ViewMenu,         f.OperationMenu,        f.HelpMenu,
-                f.SavePictureItem,  f.ImageItem,        f.WholeScatterItem,     f.PartScatterItem,
-                f.CategoryItem,     f.CategoryMapItem,  f.MakeScatterItem,      f.MakeCategoryItem,
-                f.TrainingAreaItem, f.DiscriminantItem, f.PaintCategoryMapItem, f.imgMapOverlay,
-                f.imgSetCategory,   f.grpCategory};
-  }
-};
-
-WindowState Snapshot(TwoBandMainForm& f) {
-  const StateOrder order(f);
-  WindowState s;
-  QStringList shown, checked, enabled;
-  for (QObject* o : order.pictures)
-    if (static_cast<QWidget*>(o)->isVisible()) shown << o->objectName();
-  for (QObject* o : order.views)
-    if (static_cast<QAction*>(o)->isChecked()) checked << o->objectName();
-  for (QObject* o : order.enablers) {
-    if (!o) continue;
-    bool on = false;
-    if (auto* w = qobject_cast<QWidget*>(o)) on = w->isEnabled();
-    if (auto* m = qobject_cast<QMenu*>(o)) on = m->isEnabled() && m->menuAction()->isEnabled();
-    if (auto* a = qobject_cast<QAction*>(o)) on = a->isEnabled();
-    if (on) enabled << o->objectName();
-  }
-  s.shown = shown.join(' ');
-  s.checked = checked.join(' ');
-  s.enabled = enabled.join(' ');
-  s.labels = f.lblScatter1->isVisible();
-  for (QLabel* l : {f.lblScatter2, f.lblScatter3, f.lblScatter4, f.lblScatter5, f.lblScatter6})
-    EXPECT_EQ(l->isVisible(), s.labels) << l->objectName().toStdString();
-  s.message = f.lblMessage->text();
-  return s;
-}
-
 TEST_P(TwoBandWindow, EveryCommandLeavesTheStateOfTheTable) {
   TestForm& f = *form;
   const bool t = tavisk();
@@ -596,10 +509,7 @@ TEST_P(TwoBandWindow, EveryCommandLeavesTheStateOfTheTable) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.command);
     row.action();
-    WindowState want = row.want;
-    want.shown = Canonical(order.pictures, want.shown);
-    want.checked = Canonical(order.views, want.checked);
-    want.enabled = Canonical(order.enablers, want.enabled);
+    const WindowState want = order.Canonical(row.want);
     EXPECT_EQ(Snapshot(f), want);
   }
 }
