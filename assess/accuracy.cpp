@@ -1,0 +1,113 @@
+#include "assess/accuracy.h"
+
+namespace quelvo {
+
+double Fraction::value() const {
+  if (!defined()) return 0;
+  return static_cast<double>(static_cast<long double>(numerator) /
+                             static_cast<long double>(denominator));
+}
+
+std::int32_t ConfusionMatrix::RowTotal(int r) const {
+  std::int32_t total = 0;
+  for (int m = 0; m < kMapCodes; ++m) total += count[r][m];
+  return total;
+}
+
+std::int32_t ConfusionMatrix::ColumnTotal(int m) const {
+  std::int32_t total = 0;
+  for (int r = 1; r <= kAssessedClasses; ++r) total += count[r][m];
+  return total;
+}
+
+std::int32_t ConfusionMatrix::Assessed() const {
+  std::int32_t total = 0;
+  for (int r = 1; r <= kAssessedClasses; ++r) total += RowTotal(r);
+  return total;
+}
+
+std::int32_t ConfusionMatrix::Correct() const {
+  std::int32_t total = 0;
+  for (int k = 1; k <= kAssessedClasses; ++k) total += count[k][k];
+  return total;
+}
+
+std::int32_t ConfusionMatrix::NotAssessed() const {
+  return RowTotal(0);
+}
+
+namespace {
+
+// The row of a reference code (0: not assessed) and the column of a map code.
+struct CodeIndex {
+  std::array<std::uint8_t, 256> row{}, column{};
+  constexpr CodeIndex() {
+    for (int v = 1; v <= kAssessedClasses; ++v) row[v] = static_cast<std::uint8_t>(v);
+    for (int v = 1; v < kMapCodes; ++v) column[v] = static_cast<std::uint8_t>(v);
+  }
+};
+constexpr CodeIndex kIndex;
+
+}  // namespace
+
+ConfusionMatrix CountConfusion(const BandPlane& reference, const BandPlane& map) {
+  // Four interleaved tallies, so that a run of equal pixels does not wait on
+  // its own increments; one flat 8 x 8 table each (row * 8 + column).
+  constexpr int kTallies = 4;
+  std::array<std::array<std::int32_t, 64>, kTallies> tally{};
+  const std::uint8_t* ref = reference.cells.data();
+  const std::uint8_t* got = map.cells.data();
+  constexpr std::size_t n = std::tuple_size_v<decltype(reference.cells)>;
+  static_assert(n % kTallies == 0);
+  for (std::size_t i = 0; i < n; i += kTallies)
+    for (int t = 0; t < kTallies; ++t)
+      ++tally[t][kIndex.row[ref[i + t]] * 8 + kIndex.column[got[i + t]]];
+  ConfusionMatrix matrix;
+  for (int r = 0; r <= kAssessedClasses; ++r)
+    for (int m = 0; m < kMapCodes; ++m)
+      for (int t = 0; t < kTallies; ++t) matrix.count[r][m] += tally[t][r * 8 + m];
+  return matrix;
+}
+
+Accuracy AssessAccuracy(const ConfusionMatrix& matrix) {
+  Accuracy a;
+  a.matrix = matrix;
+  for (int k = 1; k <= kAssessedClasses; ++k) {
+    const std::int64_t correct = matrix.count[k][k];
+    const std::int64_t row = matrix.RowTotal(k);
+    const std::int64_t column = matrix.ColumnTotal(k);
+    ClassAccuracy& c = a.classes[k];
+    c.producers = {correct, row};
+    c.users = {correct, column};
+    c.omission = {row - correct, row};
+    c.commission = {column - correct, column};
+  }
+  // At most 204,800 pixels: N^2 and S stay far inside 64 bits, so both
+  // agreements are exact until the one division.
+  const std::int64_t n = matrix.Assessed();
+  const std::int64_t correct = matrix.Correct();
+  std::int64_t s = 0;
+  for (int k = 1; k <= kAssessedClasses; ++k)
+    s += static_cast<std::int64_t>(matrix.RowTotal(k)) * matrix.ColumnTotal(k);
+  a.overall = {correct, n};
+  a.chance = {s, n * n};
+  a.kappa = {n * correct - s, n * n - s};
+  return a;
+}
+
+std::optional<CodeAt> FindCodeAbove(const BandPlane& plane, int max) {
+  for (int y = 0; y < kBandHeight; ++y) {
+    const std::uint8_t* line = plane.line(y);
+    for (int x = 0; x < kBandWidth; ++x)
+      if (line[x] > max) return CodeAt{{x, y}, line[x]};
+  }
+  return std::nullopt;
+}
+
+bool HasAssessedPixels(const BandPlane& reference) {
+  for (std::uint8_t v : reference.cells)
+    if (v >= 1 && v <= kAssessedClasses) return true;
+  return false;
+}
+
+}  // namespace quelvo

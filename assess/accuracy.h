@@ -1,0 +1,83 @@
+// Accuracy of a category map against reference data (ground truth): the
+// confusion matrix, producer's and user's accuracy of each class, overall
+// accuracy and Cohen's kappa. Plain arithmetic over planes of codes.
+//
+// Reference codes 1..6 are the six categories and are assessed; any other
+// reference code (0, and the sample scene's cloud 7 and shadow 8) is not
+// assessed and only counted. Map codes are 0 (no category) to 6.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "scene/band_file.h"
+#include "scene/bitmap.h"
+
+namespace quelvo {
+
+constexpr int kAssessedClasses = 6;  // reference codes 1..6
+constexpr int kMapCodes = 7;         // map codes 0..6; 0 is no category
+
+// A ratio kept as its two whole numbers, so that a student can check it; it
+// has no value when the denominator is 0.
+struct Fraction {
+  std::int64_t numerator = 0;
+  std::int64_t denominator = 0;
+  bool defined() const { return denominator != 0; }
+  // numerator / denominator, rounded once; 0 when undefined.
+  double value() const;
+  friend bool operator==(const Fraction&, const Fraction&) = default;
+};
+
+struct ConfusionMatrix {
+  // count[r][m]: the pixels whose reference code is r (1..6) and whose map
+  // code is m (0..6). Row 0 holds the pixels that are not assessed, by map code.
+  std::array<std::array<std::int32_t, kMapCodes>, kAssessedClasses + 1> count{};
+
+  std::int32_t RowTotal(int r) const;     // reference pixels of class r
+  std::int32_t ColumnTotal(int m) const;  // assessed pixels the map gives code m
+  std::int32_t Assessed() const;          // every pixel of rows 1..6
+  std::int32_t Correct() const;           // the diagonal: map code = reference code
+  std::int32_t NotAssessed() const;       // row 0
+};
+
+// Counts every pixel of the two 512 x 400 planes. A map code above 6 (which
+// no category map holds; see FindCodeAbove) counts as no category.
+ConfusionMatrix CountConfusion(const BandPlane& reference, const BandPlane& map);
+
+struct ClassAccuracy {
+  Fraction producers;   // correct / the class's reference pixels (its row)
+  Fraction users;       // correct / the assessed pixels the map gives the class (its column)
+  Fraction omission;    // 1 - producer's accuracy: the row's pixels mapped elsewhere
+  Fraction commission;  // 1 - user's accuracy: the column's pixels of other classes
+};
+
+struct Accuracy {
+  ConfusionMatrix matrix;
+  std::array<ClassAccuracy, kAssessedClasses + 1> classes;  // by code 1..6; entry 0 unused
+  Fraction overall;                                         // the diagonal over the assessed pixels
+  // Chance agreement pe = S / N^2 and Cohen's kappa = (po - pe) / (1 - pe)
+  // = (N * correct - S) / (N^2 - S), with N the assessed pixels and S the sum
+  // over the classes 1..6 of row total times column total: the "no category"
+  // column is disagreement. Kappa has no value when nothing is assessed or
+  // when chance agreement is 1 (one class filling both the reference and the
+  // map).
+  Fraction chance;
+  Fraction kappa;
+};
+
+Accuracy AssessAccuracy(const ConfusionMatrix& matrix);
+
+// The first pixel (in picture coordinates, line by line) whose code is above
+// max, with that code; none when every code is at most max.
+struct CodeAt {
+  Point pixel;
+  int code = 0;
+};
+std::optional<CodeAt> FindCodeAbove(const BandPlane& plane, int max);
+
+// Whether any pixel of the reference is assessed (holds a code 1..6).
+bool HasAssessedPixels(const BandPlane& reference);
+
+}  // namespace quelvo

@@ -1,0 +1,127 @@
+#include "assess/accuracy_csv.h"
+
+#include <charconv>
+
+namespace quelvo {
+
+std::string DecimalText(const Fraction& f, int decimals) {
+  if (!f.defined()) return {};
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, f.value(), std::chars_format::fixed, decimals);
+  std::string text(buffer, result.ptr);
+  // A tiny negative value rounds to zero: no sign then.
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+std::string CsvField(std::string_view text) {
+  std::string field(text);
+  if (!field.empty() && std::string_view("=+-@").find(field[0]) != std::string_view::npos)
+    field.insert(0, 1, '\'');
+  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+  std::string quoted = "\"";
+  for (char c : field) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+namespace {
+
+// Joins fields into one CSV line ending in LF.
+class Line {
+ public:
+  Line& operator<<(const std::string& field) {
+    if (!first_) text_ += ',';
+    first_ = false;
+    text_ += field;
+    return *this;
+  }
+  Line& operator<<(std::int64_t number) { return *this << std::to_string(number); }
+  Line& blanks(int n) {
+    for (int i = 0; i < n; ++i) *this << std::string();
+    return *this;
+  }
+  std::string str() const { return text_ + '\n'; }
+
+ private:
+  std::string text_;
+  bool first_ = true;
+};
+
+}  // namespace
+
+std::string AccuracyTableCsv(const Accuracy& a,
+                             const std::array<std::string, kAssessedClasses + 1>& names) {
+  const ConfusionMatrix& m = a.matrix;
+  std::string csv;
+  Line header;
+  header << "reference"
+         << "name";
+  for (int c = 0; c < kMapCodes; ++c) header << "map_" + std::to_string(c);
+  header << "total"
+         << "producers_accuracy"
+         << "omission_error";
+  csv += header.str();
+  for (int r = 1; r <= kAssessedClasses; ++r) {
+    Line row;
+    row << r << CsvField(names[r]);
+    for (int c = 0; c < kMapCodes; ++c) row << m.count[r][c];
+    row << m.RowTotal(r) << DecimalText(a.classes[r].producers)
+        << DecimalText(a.classes[r].omission);
+    csv += row.str();
+  }
+  Line total;
+  total << "total" << std::string();
+  for (int c = 0; c < kMapCodes; ++c) total << m.ColumnTotal(c);
+  total << m.Assessed();
+  csv += total.blanks(2).str();
+  // No category (map_0) is no class: it has no user's accuracy.
+  for (const bool users : {true, false}) {
+    Line row;
+    row << (users ? "users_accuracy" : "commission_error") << std::string() << std::string();
+    for (int c = 1; c < kMapCodes; ++c)
+      row << DecimalText(users ? a.classes[c].users : a.classes[c].commission);
+    csv += row.blanks(3).str();
+  }
+  const std::pair<const char*, std::string> figures[] = {
+      {"assessed", std::to_string(m.Assessed())},
+      {"correct", std::to_string(m.Correct())},
+      {"overall_accuracy", DecimalText(a.overall)},
+      {"chance_agreement", DecimalText(a.chance)},
+      {"kappa", DecimalText(a.kappa)},
+      {"not_assessed", std::to_string(m.NotAssessed())},
+  };
+  for (const auto& [key, value] : figures) {
+    Line row;
+    row << key;
+    row.blanks(1 + kMapCodes) << value;
+    csv += row.blanks(2).str();
+  }
+  return csv;
+}
+
+std::string SummaryCsvHeader() {
+  Line header;
+  header << "map"
+         << "assessed"
+         << "correct"
+         << "overall_accuracy"
+         << "kappa";
+  for (const char* what : {"producers_accuracy_", "users_accuracy_"})
+    for (int k = 1; k <= kAssessedClasses; ++k) header << what + std::to_string(k);
+  return header.str();
+}
+
+std::string SummaryCsvRow(const std::string& map, const Accuracy& a) {
+  Line row;
+  row << CsvField(map) << a.matrix.Assessed() << a.matrix.Correct() << DecimalText(a.overall)
+      << DecimalText(a.kappa);
+  for (int k = 1; k <= kAssessedClasses; ++k) row << DecimalText(a.classes[k].producers);
+  for (int k = 1; k <= kAssessedClasses; ++k) row << DecimalText(a.classes[k].users);
+  return row.str();
+}
+
+}  // namespace quelvo

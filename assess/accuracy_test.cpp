@@ -1,0 +1,145 @@
+#include "assess/accuracy.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace quelvo {
+namespace {
+
+using Codes = std::function<int(int index)>;  // the code of pixel index y * 512 + x
+
+constexpr int kPixels = kBandWidth * kBandHeight;
+
+std::unique_ptr<BandPlane> Plane(const Codes& code) {
+  auto plane = std::make_unique<BandPlane>();
+  for (int i = 0; i < kPixels; ++i) plane->cells[i] = static_cast<std::uint8_t>(code(i));
+  return plane;
+}
+
+// A small matrix worked by hand. Reference rows, map columns:
+//            map 0  map 1  map 2  map 3   row
+//   ref 1      5     50      5      0      60
+//   ref 2      0     10     30      0      40
+//   ref 3      0      2      0     18      20
+//   column     5     62     35     18     120
+// The other pixels are not assessed: reference 0 or 7 (cloud).
+int HandReference(int i) {
+  if (i < 60) return 1;
+  if (i < 100) return 2;
+  if (i < 120) return 3;
+  return i % 2 ? 7 : 0;
+}
+int HandMap(int i) {
+  if (i < 5) return 0;
+  if (i < 55) return 1;
+  if (i < 60) return 2;
+  if (i < 70) return 1;
+  if (i < 100) return 2;
+  if (i < 102) return 1;
+  if (i < 120) return 3;
+  return i % 7;  // whatever the map says where nothing is assessed
+}
+
+TEST(Accuracy, SmallMatrixWorkedByHand) {
+  const Accuracy a = AssessAccuracy(CountConfusion(*Plane(HandReference), *Plane(HandMap)));
+  const ConfusionMatrix& m = a.matrix;
+  EXPECT_EQ(m.count[1], (std::array<std::int32_t, 7>{5, 50, 5, 0, 0, 0, 0}));
+  EXPECT_EQ(m.count[2], (std::array<std::int32_t, 7>{0, 10, 30, 0, 0, 0, 0}));
+  EXPECT_EQ(m.count[3], (std::array<std::int32_t, 7>{0, 2, 0, 18, 0, 0, 0}));
+  EXPECT_EQ(m.Assessed(), 120);
+  EXPECT_EQ(m.NotAssessed(), kPixels - 120);
+  EXPECT_EQ(m.ColumnTotal(0), 5);  // only assessed pixels count in a column
+
+  // Overall accuracy: the diagonal 50 + 30 + 18 = 98 over 120.
+  EXPECT_EQ(a.overall, (Fraction{98, 120}));
+  // Chance agreement: S = 60 * 62 + 40 * 35 + 20 * 18 = 5480 over 120^2 = 14400.
+  EXPECT_EQ(a.chance, (Fraction{5480, 14400}));
+  // Kappa = (po - pe) / (1 - pe) = (120 * 98 - 5480) / (14400 - 5480) = 6280 / 8920.
+  EXPECT_EQ(a.kappa, (Fraction{6280, 8920}));
+  EXPECT_NEAR(a.kappa.value(), (98.0 / 120 - 5480.0 / 14400) / (1 - 5480.0 / 14400), 1e-15);
+  EXPECT_DOUBLE_EQ(a.kappa.value(), 0.70403587443946188);
+
+  EXPECT_EQ(a.classes[1].producers, (Fraction{50, 60}));
+  EXPECT_EQ(a.classes[1].users, (Fraction{50, 62}));
+  EXPECT_EQ(a.classes[1].omission, (Fraction{10, 60}));
+  EXPECT_EQ(a.classes[1].commission, (Fraction{12, 62}));
+  EXPECT_EQ(a.classes[2].producers, (Fraction{30, 40}));
+  EXPECT_EQ(a.classes[2].users, (Fraction{30, 35}));
+  EXPECT_EQ(a.classes[3].producers, (Fraction{18, 20}));
+  EXPECT_EQ(a.classes[3].users, (Fraction{18, 18}));
+  EXPECT_EQ(a.classes[3].commission, (Fraction{0, 18}));
+  // Classes 4..6 have no pixel on either side: no value, never NaN.
+  for (int k = 4; k <= 6; ++k) {
+    EXPECT_FALSE(a.classes[k].producers.defined());
+    EXPECT_FALSE(a.classes[k].users.defined());
+    EXPECT_EQ(a.classes[k].producers.value(), 0.0);
+  }
+}
+
+TEST(Accuracy, SpecialMapsAndReferences) {
+  struct Case {
+    const char* what;
+    Codes reference, map;
+    Fraction overall, kappa;
+    // Producer's and user's accuracy of classes 1 and 2.
+    Fraction producers1, users1, producers2, users2;
+  };
+  const int half = kPixels / 2;
+  const Case cases[] = {
+      {"perfect map of two classes", [=](int i) { return i < half ? 1 : 2; },
+       [=](int i) { return i < half ? 1 : 2; }, Fraction{kPixels, kPixels},
+       // S = 2 * half^2 = N^2 / 2: kappa = (N^2 - N^2/2) / (N^2 - N^2/2) = 1.
+       Fraction{1LL * kPixels * kPixels / 2, 1LL * kPixels * kPixels / 2}, Fraction{half, half},
+       Fraction{half, half}, Fraction{half, half}, Fraction{half, half}},
+      {"map of one class", [=](int i) { return i < half ? 1 : 2; }, [](int) { return 1; },
+       // S = half * N: kappa = (N * half - half * N) / (N^2 - half * N) = 0.
+       Fraction{half, kPixels}, Fraction{0, 1LL * kPixels * half}, Fraction{half, half},
+       Fraction{half, kPixels}, Fraction{0, half}, Fraction{0, 0}},
+      {"class 2 absent from the map, its pixels left without category",
+       [=](int i) { return i < half ? 1 : 2; }, [=](int i) { return i < half ? 1 : 0; },
+       // No category is disagreement: S = half * half, d = half.
+       Fraction{half, kPixels},
+       Fraction{1LL * kPixels * half - 1LL * half * half,
+                1LL * kPixels * kPixels - 1LL * half * half},
+       Fraction{half, half}, Fraction{half, half}, Fraction{0, half}, Fraction{0, 0}},
+      {"empty reference (nothing assessed)", [](int i) { return i % 2 ? 0 : 8; },
+       [](int i) { return i % 7; }, Fraction{0, 0}, Fraction{0, 0}, Fraction{0, 0}, Fraction{0, 0},
+       Fraction{0, 0}, Fraction{0, 0}},
+      {"chance agreement 1: one class fills reference and map", [](int) { return 2; },
+       [](int) { return 2; }, Fraction{kPixels, kPixels}, Fraction{0, 0}, Fraction{0, 0},
+       Fraction{0, 0}, Fraction{kPixels, kPixels}, Fraction{kPixels, kPixels}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Accuracy a = AssessAccuracy(CountConfusion(*Plane(c.reference), *Plane(c.map)));
+    EXPECT_EQ(a.overall, c.overall);
+    EXPECT_EQ(a.kappa, c.kappa);
+    EXPECT_EQ(a.classes[1].producers, c.producers1);
+    EXPECT_EQ(a.classes[1].users, c.users1);
+    EXPECT_EQ(a.classes[2].producers, c.producers2);
+    EXPECT_EQ(a.classes[2].users, c.users2);
+  }
+}
+
+TEST(Accuracy, MapCodesAboveSixAreFoundAndCountAsNoCategory) {
+  const auto map = Plane([](int i) { return i == 1000 ? 200 : 3; });
+  const auto found = FindCodeAbove(*map, 6);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->pixel, (Point{1000 % 512, 1}));
+  EXPECT_EQ(found->code, 200);
+  EXPECT_FALSE(FindCodeAbove(*Plane([](int i) { return i % 7; }), 6));
+
+  const ConfusionMatrix m = CountConfusion(*Plane([](int) { return 3; }), *map);
+  EXPECT_EQ(m.count[3][0], 1);
+  EXPECT_EQ(m.count[3][3], kPixels - 1);
+}
+
+TEST(Accuracy, AssessedPixelsAreThoseOfCodesOneToSix) {
+  EXPECT_FALSE(HasAssessedPixels(*Plane([](int i) { return i % 2 ? 0 : 7 + i % 249; })));
+  EXPECT_TRUE(HasAssessedPixels(*Plane([](int i) { return i == kPixels - 1 ? 6 : 0; })));
+}
+
+}  // namespace
+}  // namespace quelvo

@@ -1,0 +1,185 @@
+// End-to-end runs of quelvo-assess over band files written in the test.
+#include "assess/assess_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "scene/testing/band_fixture.h"
+
+namespace quelvo {
+namespace {
+
+using testing::TempDir;
+
+struct RunResult {
+  int status;
+  std::string out, err;
+};
+
+RunResult Assess(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunAssess(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Reference: the left half class 1, the right half class 2, the bottom 100
+// lines cloud (7, not assessed): 2 x 256 x 300 = 153,600 assessed pixels.
+int Reference(int x, int y) {
+  return y >= 300 ? 7 : x < 256 ? 1 : 2;
+}
+
+class AssessTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reference = testing::WriteBand(dir.file("truth.dat"), Reference);
+    perfect = testing::WriteBand(dir.file("perfect.dat"),
+                                 [](int x, int y) { return y >= 300 ? 0 : Reference(x, y); });
+    // Columns 0..127 of class 1 left without category: 128 x 300 = 38,400
+    // errors. Rows: 1 -> 38,400 + 38,400; 2 -> 76,800. Columns: 1 -> 38,400,
+    // 2 -> 76,800. N = 153,600, d = 115,200, S = 76,800 * 38,400 + 76,800^2.
+    partial = testing::WriteBand(dir.file("partial.dat"), [](int x, int y) {
+      return x < 128 ? 0 : Reference(x, y) == 7 ? 3 : Reference(x, y);
+    });
+  }
+  TempDir dir;
+  std::string reference, perfect, partial;
+};
+
+TEST_F(AssessTool, OneSummaryLinePerMapAndTheCsv) {
+  const std::string csv = dir.file("marks.csv");
+  const RunResult r = Assess({reference, perfect, partial, "--csv", csv});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  // kappa of partial: (N d - S) / (N^2 - S) = 0.6.
+  EXPECT_EQ(r.out, perfect + ": overall accuracy 1.0000 (153600/153600), kappa 1.0000\n" + partial +
+                       ": overall accuracy 0.7500 (115200/153600), kappa 0.6000\n");
+  EXPECT_EQ(Contents(csv),
+            "map,assessed,correct,overall_accuracy,kappa,"
+            "producers_accuracy_1,producers_accuracy_2,producers_accuracy_3,"
+            "producers_accuracy_4,producers_accuracy_5,producers_accuracy_6,"
+            "users_accuracy_1,users_accuracy_2,users_accuracy_3,users_accuracy_4,"
+            "users_accuracy_5,users_accuracy_6\n" +
+                perfect + ",153600,153600,1.0000,1.0000,1.0000,1.0000,,,,,1.0000,1.0000,,,,\n" +
+                partial + ",153600,115200,0.7500,0.6000,0.5000,1.0000,,,,,1.0000,1.0000,,,,\n");
+  // Nothing else is left in the folder (the temporary file is gone).
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    ++files;
+  EXPECT_EQ(files, 4);
+}
+
+TEST_F(AssessTool, AFailingMapIsNamedAndTheOthersAreStillScored) {
+  const std::string band =
+      testing::WriteBand(dir.file("band4.dat"), [](int x, int) { return x == 9 ? 77 : 2; });
+  const std::string shortFile = testing::WriteBytes(dir.file("short.dat"), std::string(600, '\1'));
+  const std::string csv = dir.file("marks.csv");
+  const RunResult r = Assess({"--csv=" + csv, reference, dir.file("missing.dat"), perfect, band,
+                              shortFile, partial, dir.path().string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "quelvo-assess: " + dir.file("missing.dat") + ": no such file\n" +
+                "quelvo-assess: " + band +
+                ": not a category map: the pixel at line 1, column 10 holds 77 (a "
+                "category map holds 0..6)\n" +
+                "quelvo-assess: " + shortFile + ": not a band file: it ends before 205312 bytes\n" +
+                "quelvo-assess: " + dir.path().string() + ": is a folder, not a band file\n");
+  EXPECT_EQ(r.out, perfect + ": overall accuracy 1.0000 (153600/153600), kappa 1.0000\n" + partial +
+                       ": overall accuracy 0.7500 (115200/153600), kappa 0.6000\n");
+  const std::string written = Contents(csv);
+  EXPECT_NE(written.find("\n" + perfect + ","), std::string::npos);
+  EXPECT_NE(written.find("\n" + partial + ","), std::string::npos);
+  EXPECT_EQ(written.find("band4"), std::string::npos);
+}
+
+TEST_F(AssessTool, UndefinedFiguresAndAReferenceWithNothingToAssess) {
+  const std::string clouds = testing::WriteUniformBand(dir.file("clouds.dat"), 8);
+  const RunResult r = Assess({clouds, perfect});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "quelvo-assess: warning: " + clouds +
+                       ": no pixel holds a code 1..6, so nothing can be assessed\n");
+  EXPECT_EQ(r.out, perfect + ": overall accuracy undefined (0/0), kappa undefined\n");
+
+  const std::string ones = testing::WriteUniformBand(dir.file("ones.dat"), 1);
+  EXPECT_EQ(Assess({ones, ones}).out,
+            ones +
+                ": overall accuracy 1.0000 (204800/204800), kappa undefined (chance "
+                "agreement is 1)\n");
+}
+
+TEST_F(AssessTool, TheReferenceMustBeReadable) {
+  const RunResult r = Assess({dir.file("nothing.dat"), perfect, "--csv", dir.file("m.csv")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "quelvo-assess: " + dir.file("nothing.dat") + ": no such file\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("m.csv")));
+}
+
+TEST_F(AssessTool, WrongCommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{}, "no reference file"},
+      {{"truth.dat"}, "no map to score"},
+      {{"truth.dat", "a.dat", "--csv"}, "--csv needs a file name"},
+      {{"--csv=", "truth.dat", "a.dat"}, "--csv needs a file name"},
+      {{"truth.dat", "-x", "a.dat"}, "unknown option -x"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Assess(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quelvo-assess: " + c.err + " (see --help)\n");
+    EXPECT_EQ(r.out, "");
+  }
+  const RunResult help = Assess({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, AssessHelpText());
+  // After "--" a name may start with a dash.
+  std::filesystem::copy_file(perfect, dir.file("-dash.dat"));
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  EXPECT_EQ(Assess({"truth.dat", "--", "-dash.dat"}).out,
+            "-dash.dat: overall accuracy 1.0000 (153600/153600), kappa 1.0000\n");
+  std::filesystem::current_path(previous);
+}
+
+TEST_F(AssessTool, TheCsvNeverReplacesAnInputOrAFileThatIsNotCsv) {
+  const std::string before = Contents(partial);
+  const std::string notes = testing::WriteBytes(dir.file("notes.txt"), "my notes");
+  struct Case {
+    std::string csv, why;
+  };
+  const Case cases[] = {
+      {partial, "is one of the maps; not replaced"},
+      {reference, "is the reference; not replaced"},
+      {notes, "exists and its name does not end in .csv; not replaced"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Assess({reference, perfect, partial, "--csv", c.csv});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quelvo-assess: " + c.csv + ": " + c.why + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(Contents(partial), before);
+  EXPECT_EQ(Contents(notes), "my notes");
+  // An earlier CSV file is replaced.
+  const std::string csv = testing::WriteBytes(dir.file("OLD.CSV"), "old");
+  EXPECT_EQ(Assess({reference, perfect, "--csv", csv}).status, 0);
+  EXPECT_EQ(Contents(csv).rfind("map,", 0), 0u);
+  // A folder that does not exist.
+  const RunResult r = Assess({reference, perfect, "--csv", dir.file("no/marks.csv")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quelvo-assess: " + dir.file("no/marks.csv") + ": cannot be written\n");
+}
+
+}  // namespace
+}  // namespace quelvo
