@@ -8,6 +8,7 @@
 #include "scene/command.h"
 #include "scene/picture_widget.h"
 #include "scene/ui.h"
+#include "twoband/rubber_band.h"
 #include "twoband/scatter.h"
 
 namespace quelvo::pelundra {
@@ -43,8 +44,6 @@ void TMainForm::CategorySwatchClicked(int code) {
 void TMainForm::TrainingAreaMouseUp(int X, int Y) {
   TwoBandData& d = data();
   SetMessage(QString());
-  // The overlay keeps the mouse while the button is held: a button released
-  // beyond its edges ends the area at the nearest pixel of the scene.
   d.Drag.DragEnd = LimitToScene({X, Y});
   d.Drag.Dragging = false;
   ComputeCategoryStatistics(

@@ -213,6 +213,51 @@ TEST_F(PelundraWindow, AreaReleasedBeyondTheOverlayEndsAtTheScenesEdge) {
   ExpectSameStatistics(form.Categories[2], TCategory{});
 }
 
+// At each edge of the scene: an area released beyond the far edges ends at
+// the last column or line; one released left of or above the first column or
+// line stays reversed: exactly one column or line before it is n = 0 and
+// fails, further before it gives zero statistics.
+TEST_F(PelundraWindow, AreaAtEachEdgeIsLimitedOnlyBeyondTheFarEdges) {
+  Open();
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  ASSERT_TRUE(MouseUpOn(form.shpRed));
+  struct Case {
+    const char* edge;
+    QPoint from, to;
+    Point end;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"left, one column", {0, 50}, {-1, 60}, {-1, 60}, true},
+      {"left", {0, 50}, {-30, 60}, {-30, 60}, false},
+      {"top, one line", {50, 0}, {60, -1}, {60, -1}, true},
+      {"top", {50, 0}, {60, -40}, {60, -40}, false},
+      {"right", {505, 50}, {700, 60}, {511, 60}, false},
+      {"bottom", {50, 395}, {60, 500}, {60, 399}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    modal.errors.clear();
+    form.Categories[5] = TCategory{};
+    form.Categories[5].Var1 = 7.0f;
+    DragArea(c.from, c.to);
+    EXPECT_EQ(form.data().Drag.DragEnd, c.end);
+    if (c.fails) {
+      EXPECT_EQ(modal.errors, QStringList({"不正な浮動小数点数演算命令"}));
+      EXPECT_EQ(form.Categories[5].Var1, 7.0f);
+      SetBusyCursor(false);
+      continue;
+    }
+    EXPECT_TRUE(modal.errors.isEmpty());
+    const QPoint end(c.end.x, c.end.y);
+    const bool reversed = end.x() < c.from.x() || end.y() < c.from.y();
+    ExpectSameStatistics(form.Categories[5], reversed ? TCategory{} : StatisticsOf(c.from, end));
+    if (!reversed) {
+      EXPECT_GT(form.Categories[5].Mean1, 0.0f);
+    }
+  }
+}
+
 TEST_F(PelundraWindow, EmptyTrainingAreaReportsTheInvalidOperation) {
   Open();
   ASSERT_TRUE(Choose(form.TrainingAreaItem));

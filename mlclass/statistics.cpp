@@ -10,10 +10,6 @@ namespace quelvo::pelundra {
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the statistics are defined by 80-bit extended intermediates");
 
-Point LimitToScene(Point p) {
-  return {std::clamp(p.x, 0, kBandWidth - 1), std::clamp(p.y, 0, kBandHeight - 1)};
-}
-
 namespace {
 
 // One accumulator update: the extended-precision value rounded to single on
@@ -36,10 +32,12 @@ inline void DivideByCount(float& field, std::int32_t n) {
 
 void ComputeCategoryStatistics(const BandPlane& first, const BandPlane& second, Point corner1,
                                Point corner2, TCategory& category) {
-  const auto limitX = [](std::int32_t x) { return std::clamp(x, 1, kBandWidth); };
-  const auto limitY = [](std::int32_t y) { return std::clamp(y, 1, kBandHeight); };
-  const std::int32_t x1 = limitX(corner1.x), y1 = limitY(corner1.y);
-  const std::int32_t x2 = limitX(corner2.x), y2 = limitY(corner2.y);
+  const std::int32_t x1 = std::clamp(corner1.x, 1, kBandWidth);
+  const std::int32_t y1 = std::clamp(corner1.y, 1, kBandHeight);
+  // An end before the first column or line keeps its side of the start, so
+  // n keeps its sign and no cell is visited.
+  const std::int32_t x2 = std::clamp(corner2.x, -kBandWidth, kBandWidth);
+  const std::int32_t y2 = std::clamp(corner2.y, -kBandHeight, kBandHeight);
 
   const std::int32_t n = (x2 - x1 + 1) * (y2 - y1 + 1);
 

@@ -30,10 +30,6 @@ using CategoryTable = std::array<TCategory, 7>;
 // CategoryUsed, indexed by code 1..6; element 0 stays false.
 using CategoryFlags = std::array<bool, 7>;
 
-// Limits a picture position (a drag's end point, possibly released beyond the
-// overlay) to the scene's 512 x 400 pixels.
-Point LimitToScene(Point picturePoint);
-
 // Writes Mean1, Mean2, Var1, Var2 and Cov12 of category from the plane cells
 // spanned by corner1 (top left) and corner2 (bottom right), 1-based plane
 // indices, both inclusive, not reordered. Lines are visited outer, columns
@@ -42,8 +38,10 @@ Point LimitToScene(Point picturePoint);
 // column left of or one line above the start gives n = 0 and raises
 // FloatInvalid with both means 0 and the variances as they were; other
 // reversed rectangles visit no cell and leave zero statistics.
-// Corners outside the planes are first limited to 1..512 x 1..400, so no cell
-// outside the planes is ever read.
+// The start corner is limited to the planes, the end corner only beyond the
+// last column and line (and to one plane's width or height before the first,
+// which keeps a reversed rectangle reversed): no cell outside the planes is
+// ever read.
 void ComputeCategoryStatistics(const BandPlane& first, const BandPlane& second, Point corner1,
                                Point corner2, TCategory& category);
 

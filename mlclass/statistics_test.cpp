@@ -117,15 +117,32 @@ TEST(CategoryStatistics, EmptyAreaFailsWithMeansZeroAndSpreadKept) {
   }
 }
 
-TEST(CategoryStatistics, RectangleLeavingTheSceneIsLimitedToIt) {
+// An end before the first column or line keeps the rectangle reversed: n = 0
+// fails exactly one column or line before the start, further before it the
+// statistics are zero (never a one-column area of the edge's cells).
+TEST(CategoryStatistics, ReversedFromTheFirstColumnOrLineStaysReversed) {
+  Planes p;
+  p.Fill([](int x, int y) { return 1 + (x + y) % 200; }, [](int x, int) { return 1 + x % 200; });
   struct Case {
-    Point in, out;
+    Point start, end;
+    bool fails;
   };
-  for (const Case& k : {Case{{-5, 10}, {0, 10}}, Case{{600, 450}, {511, 399}},
-                        Case{{3, -1}, {3, 0}}, Case{{511, 399}, {511, 399}}}) {
-    EXPECT_EQ(LimitToScene(k.in), k.out);
+  for (const Case& k : {Case{{1, 51}, {0, 61}, true}, Case{{51, 1}, {61, 0}, true},
+                        Case{{1, 51}, {-29, 61}, false}, Case{{51, 1}, {61, -39}, false},
+                        Case{{1, 1}, {-900, -900}, false}, Case{{1, 51}, {-900, 61}, false}}) {
+    SCOPED_TRACE(testing::Message() << k.end.x << ", " << k.end.y);
+    TCategory c = Trained();
+    if (k.fails) {
+      EXPECT_THROW(p.Compute(k.start, k.end, c), QuelvoError);
+      ExpectStatistics(c, 0.0f, 0.0f, 13.5f, 14.5f, -15.5f);
+    } else {
+      p.Compute(k.start, k.end, c);
+      ExpectStatistics(c, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
   }
+}
 
+TEST(CategoryStatistics, RectangleLeavingTheSceneIsLimitedToIt) {
   Planes p;
   p.Fill([](int x, int y) { return (x * 3 + y) % 256; },
          [](int x, int y) { return (x ^ y) % 256; });

@@ -247,10 +247,6 @@ void TwoBandMainForm::DragMouseMove(PictureWidget* picture, int X, int Y) {
   d.DragPrevious = {X, Y};
 }
 
-Point TwoBandMainForm::LimitToPicture(const PictureWidget* picture, Point p) {
-  return {std::clamp(p.x, 0, picture->width() - 1), std::clamp(p.y, 0, picture->height() - 1)};
-}
-
 void TwoBandMainForm::ShowScatterLabels(bool visible) {
   QLabel* const order[] = {lblScatter1, lblScatter2, lblScatter3,
                            lblScatter4, lblScatter5, lblScatter6};

@@ -185,8 +185,6 @@ class TwoBandMainForm : public QMainWindow {
   // every move sets DragPrevious.
   void DragMouseDown(int X, int Y);
   void DragMouseMove(PictureWidget* picture, int X, int Y);
-  // The point limited to the picture's pixels.
-  static Point LimitToPicture(const PictureWidget* picture, Point p);
 
   // lblScatter1 := Band, lblScatter2 := SecondBand.
   void SetScatterLabelTexts();

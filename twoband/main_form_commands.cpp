@@ -201,9 +201,7 @@ void TwoBandMainForm::imgMapOverlayMouseUp(int X, int Y) {
 void TwoBandMainForm::RectangleScatter(int X, int Y) {
   TwoBandData& d = *data_;
   SetMessage(QString());
-  // The overlay keeps the mouse while the button is held, so the button may
-  // come up beyond its edges: the end point is limited to the scene's pixels.
-  d.Drag.DragEnd = LimitToPicture(imgMapOverlay, {X, Y});
+  d.Drag.DragEnd = LimitToScene({X, Y});
   d.Drag.Dragging = false;
   DrawScatter({d.Drag.DragStart.x + 1, d.Drag.DragStart.y + 1},
               {d.Drag.DragEnd.x + 1, d.Drag.DragEnd.y + 1}, d.FirstBandPlane, d.SecondBandPlane,

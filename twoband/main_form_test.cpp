@@ -349,8 +349,41 @@ TEST_P(TwoBandDrag, ADragReleasedBeyondThePictureIsLimitedToTheScene) {
   ASSERT_TRUE(Choose(form->ImageItem));
   ASSERT_TRUE(Choose(form->MakeScatterItem));
   DragOnOverlay({5, 5}, {{-40, -30}}, {-40, -30});
-  EXPECT_EQ(form->data().Drag.DragEnd, (Point{0, 0}));
+  EXPECT_EQ(form->data().Drag.DragEnd, (Point{-40, -30}));
   EXPECT_EQ(Sum(), 0);
+}
+
+// At each edge of the scene: a drag released beyond the far edges ends at the
+// last column or line; one released left of or above the first column or line
+// stays reversed and counts nothing, as from anywhere else.
+TEST_P(TwoBandDrag, ADragAtEachEdgeIsLimitedOnlyBeyondTheFarEdges) {
+  struct Case {
+    const char* edge;
+    QPoint from, to;
+    Point end;
+    int x1, y1, x2, y2;  // cells counted; none when reversed
+  };
+  const Case cases[] = {
+      {"left, one column", {0, 50}, {-1, 60}, {-1, 60}, 1, 1, 0, 0},
+      {"left", {0, 50}, {-30, 60}, {-30, 60}, 1, 1, 0, 0},
+      {"top, one line", {50, 0}, {60, -1}, {60, -1}, 1, 1, 0, 0},
+      {"top", {50, 0}, {60, -40}, {60, -40}, 1, 1, 0, 0},
+      {"right", {505, 50}, {700, 60}, {511, 60}, 506, 51, 512, 61},
+      {"bottom", {50, 395}, {60, 500}, {60, 399}, 51, 396, 61, 400},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    if (!first) {
+      ASSERT_TRUE(Choose(form->ImageItem));
+      ASSERT_TRUE(Choose(form->MakeScatterItem));
+    }
+    first = false;
+    DragOnOverlay(c.from, {(c.from + c.to) / 2}, c.to);
+    EXPECT_EQ(form->data().Drag.DragEnd, c.end);
+    EXPECT_EQ(form->data().ScatterHistogram.counts, Expected(c.x1, c.y1, c.x2, c.y2).counts);
+    EXPECT_TRUE(form->PartScatterItem->isChecked());
+  }
 }
 
 TEST_P(TwoBandDrag, OnlyTheLastOutlineStaysOnTheOverlayUntilTheNextDrag) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "scene/band_file.h"
+
 namespace quelvo {
 
 namespace {
@@ -28,6 +30,10 @@ void RubberBand(Bitmap& picture, Point start, Point corner) {
   picture.lineTo(s.x, p.y);
   picture.lineTo(p.x, p.y);
   picture.pen = saved;
+}
+
+Point LimitToScene(Point p) {
+  return {std::min(p.x, kBandWidth - 1), std::min(p.y, kBandHeight - 1)};
 }
 
 }  // namespace quelvo

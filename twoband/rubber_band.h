@@ -14,4 +14,11 @@ namespace quelvo {
 // the picture; the points may lie anywhere.
 void RubberBand(Bitmap& picture, Point start, Point corner);
 
+// The end point of a drag on the scene (the overlay keeps the mouse while the
+// button is held, so it may come up beyond the picture), limited only beyond
+// the far edges: x > 511 becomes 511, y > 399 becomes 399. A point left of or
+// above the scene stays where it is, so a drag released there from the first
+// column or line stays reversed, as from anywhere else.
+Point LimitToScene(Point dragEnd);
+
 }  // namespace quelvo

@@ -83,5 +83,17 @@ TEST(RubberBand, ClippedToThePicture) {
   EXPECT_EQ(picture, before);
 }
 
+// A drag's end is limited only beyond the far edges of the scene; before the
+// first column or line it stays, so a reversed rectangle stays reversed.
+TEST(DragEnd, IsLimitedOnlyBeyondTheFarEdges) {
+  struct Case {
+    Point in, out;
+  };
+  for (const Case& k : {Case{{-5, 10}, {-5, 10}}, Case{{600, 450}, {511, 399}},
+                        Case{{3, -1}, {3, -1}}, Case{{511, 399}, {511, 399}}}) {
+    EXPECT_EQ(LimitToScene(k.in), k.out);
+  }
+}
+
 }  // namespace
 }  // namespace quelvo
