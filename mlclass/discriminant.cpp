@@ -1,5 +1,6 @@
 #include "mlclass/discriminant.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -82,6 +83,44 @@ float PreparedDiscriminant::operator()(int a, int b) const {
   const float dr = Single(static_cast<long double>(b) - mean2_);
   if (laterFailure_) throw QuelvoError(*laterFailure_);
   return Single(Value(lnDet_, dc, dr, p11_, p12_, p21_, p22_));
+}
+
+bool PreparedDiscriminant::MayFail() const {
+  if (detFailure_ || laterFailure_) return true;
+  // The deviations that lie farthest from the mean, as operator() rounds them.
+  long double d1 = 0, d2 = 0;
+  try {
+    d1 = std::max(std::fabs(Single(0.0L - mean1_)), std::fabs(Single(255.0L - mean1_)));
+    d2 = std::max(std::fabs(Single(0.0L - mean2_)), std::fabs(Single(255.0L - mean2_)));
+  } catch (const QuelvoError&) {
+    return true;
+  }
+  // |g| <= |ln det| + d1^2 |p11| + d1 d2 (|p12| + |p21|) + d2^2 |p22| for every
+  // pair; the few roundings of the extended evaluation cannot carry a value
+  // below 3e38 past the largest single, about 3.4e38.
+  const long double bound = std::fabs(lnDet_) + d1 * d1 * std::fabs(p11_) +
+                            d1 * d2 * (std::fabs(p12_) + std::fabs(p21_)) +
+                            d2 * d2 * std::fabs(p22_);
+  return !(bound < 3e38L);
+}
+
+float DiscriminantDeterminant(const TCategory& category) {
+  return Determinant(category);
+}
+
+std::optional<DiscriminantFailure> FirstDiscriminantFailure(const TCategory& category) {
+  const PreparedDiscriminant g(category);
+  if (!g.MayFail()) return std::nullopt;
+  for (int b = 0; b <= 255; ++b) {
+    for (int a = 0; a <= 255; ++a) {
+      try {
+        g(a, b);
+      } catch (const QuelvoError& e) {
+        return DiscriminantFailure{e.kind(), a, b};
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 void ComputeDiscriminantMap(const CategoryTable& categories, const CategoryFlags& used,

@@ -27,6 +27,10 @@ class PreparedDiscriminant {
  public:
   explicit PreparedDiscriminant(const TCategory& category);
   float operator()(int a, int b) const;
+  // False only when no pair (a, b) of levels 0..255 can fail: det, the
+  // inverse and ln det are sound and the largest value g can take on the grid
+  // stays far inside the single range.
+  bool MayFail() const;
 
  private:
   float mean1_;
@@ -36,6 +40,23 @@ class PreparedDiscriminant {
   float p11_ = 0, p12_ = 0, p21_ = 0, p22_ = 0;
   long double lnDet_ = 0;
 };
+
+// The determinant as Discriminant computes it: Var1 * Var2 - Cov12 * Cov12 in
+// extended precision, rounded to single. Raises as Discriminant does when it
+// leaves the single range.
+float DiscriminantDeterminant(const TCategory& category);
+
+// Where Discriminant first fails for the category over the pairs of levels,
+// b = 0..255 outer and a = 0..255 inner (the order of the discriminant map),
+// and with which failure; nullopt when it gives a value for every pair. It
+// runs the evaluation itself, so it says exactly what "判別ﾏｯﾌﾟ計算" will.
+struct DiscriminantFailure {
+  ErrorKind kind;
+  int a;
+  int b;
+  friend bool operator==(const DiscriminantFailure&, const DiscriminantFailure&) = default;
+};
+std::optional<DiscriminantFailure> FirstDiscriminantFailure(const TCategory& category);
 
 // Clears map, then for b = 0..255 (outer) and a = 0..255 (inner) gives the
 // pair the code of the used category (ascending codes 1..6) with the smallest

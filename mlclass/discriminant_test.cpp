@@ -113,6 +113,31 @@ TEST(Discriminant, PreparedOnceGivesTheDirectValueForEveryPair) {
   }
 }
 
+TEST(Discriminant, FirstFailureIsWhereTheDirectEvaluationFirstFails) {
+  // Near the single range: g peaks at the corners, about 127.5^2 / Var1.
+  const TCategory categories[] = {
+      Stats(100, 50, 4, 9, 0),
+      Stats(127.5f, 127.5f, 5.08e-35f, 1, 0),  // the bound says maybe; no pair fails
+      Stats(127.5f, 127.5f, 4.5e-35f, 1, 0),   // the corner (0, 0) overflows
+      Stats(0, 0, 1e-37f, 1, 0),               // from (6, 0) on
+      Stats(250, 3, 1, 1e-36f, 0),             // first at a far row
+      Stats(10, 20, 0, 4, 0),
+      Stats(10, 20, 1, 1, 2),
+      Stats(0, 0, 0, 0, 0),
+  };
+  for (const TCategory& c : categories) {
+    SCOPED_TRACE(::testing::Message() << c.Mean1 << " " << c.Var1 << " " << c.Var2);
+    std::optional<DiscriminantFailure> direct;
+    for (int b = 0; b <= 255 && !direct; ++b)
+      for (int a = 0; a <= 255 && !direct; ++a)
+        if (const auto kind = FailureOf(a, b, c)) direct = DiscriminantFailure{*kind, a, b};
+    EXPECT_EQ(FirstDiscriminantFailure(c), direct);
+  }
+  EXPECT_EQ(FirstDiscriminantFailure(categories[1]), std::nullopt);
+  EXPECT_EQ(FirstDiscriminantFailure(categories[3]),
+            (DiscriminantFailure{ErrorKind::FloatOverflow, 6, 0}));
+}
+
 // The map by the rule, written directly from Discriminant.
 FeatureSpaceMap ReferenceMap(const CategoryTable& cats, const CategoryFlags& used) {
   FeatureSpaceMap map;
