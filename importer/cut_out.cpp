@@ -1,5 +1,7 @@
 #include "importer/cut_out.h"
 
+#include <algorithm>
+
 #include "scene/band_file.h"
 
 namespace quelvo {
@@ -26,6 +28,30 @@ bool FitsImage(const CutOut& cut, std::int64_t width, std::int64_t height) {
   return cut.weed >= 1 && cut.first_line >= 0 && cut.first_column >= 0 &&
          cut.first_line + cut.line_span() <= height &&
          cut.first_column + cut.column_span() <= width;
+}
+
+std::int64_t FitStep(std::int64_t columns, std::int64_t lines) {
+  auto ceil_div = [](std::int64_t a, std::int64_t b) { return a <= 0 ? 0 : (a + b - 1) / b; };
+  return std::max<std::int64_t>({1, ceil_div(columns, kBandWidth), ceil_div(lines, kBandHeight)});
+}
+
+CutOut FittedCutOut(const Window& window) {
+  CutOut cut = CentredCutOut(window.columns, window.lines, FitStep(window.columns, window.lines));
+  cut.first_line += window.first_line;
+  cut.first_column += window.first_column;
+  return cut;
+}
+
+CellRange CellsInside(std::int64_t first_pixel, std::int64_t weed, int cells, std::int64_t size) {
+  // Cell i shows pixel first_pixel + i * weed; inside when 0 <= it < size.
+  auto first_at_least = [&](std::int64_t pixel) {  // smallest i with its pixel >= pixel
+    const std::int64_t gap = pixel - first_pixel;
+    return gap <= 0 ? 0 : (gap + weed - 1) / weed;
+  };
+  CellRange range;
+  range.first = static_cast<int>(std::min<std::int64_t>(first_at_least(0), cells));
+  range.end = static_cast<int>(std::min<std::int64_t>(first_at_least(size), cells));
+  return range;
 }
 
 }  // namespace quelvo

@@ -4,7 +4,12 @@
 #include <cpl_error.h>
 #include <cpl_string.h>
 #include <gdal.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "importer/import_error.h"
@@ -40,16 +45,49 @@ void AddItems(std::map<std::string, std::string>& items, char** list) {
   }
 }
 
+// Refuses at once what is not a regular file, before GDAL opens it: a named
+// pipe would block the open for ever, a device could be read without end.
+// A folder is left to GDAL, which reads some (a Sentinel-2 .SAFE folder).
+// A name that exists nowhere may still be one of GDAL's own (a subdataset
+// such as SENTINEL2_L2A:MTD_MSIL2A.xml:10m:EPSG_32725, or /vsizip/...).
+void CheckInputKind(const std::string& path) {
+  auto refuse = [&](const std::string& why) {
+    throw ImportError(ImportErrorKind::CannotOpen, path, why);
+  };
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return;
+    if (S_ISFIFO(st.st_mode)) refuse("is a named pipe (FIFO), not a file; give an image file");
+    if (S_ISSOCK(st.st_mode)) refuse("is a socket, not a file; give an image file");
+    refuse("is a device, not a file; give an image file");
+  }
+  const int err = errno;
+  if (err == ELOOP) refuse("cannot be opened: its symbolic links form a loop");
+  if (err == ENOENT) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+      refuse("is a symbolic link to a file that does not exist");
+    if (path.rfind("/vsi", 0) == 0 || path.find(':') != std::string::npos) return;
+  }
+  refuse(std::strerror(err));
+}
+
 }  // namespace
 
 GdalRaster::GdalRaster(const std::string& path) : path_(path) {
+  CheckInputKind(path);
   InitGdal();
   CPLErrorReset();
   dataset_ = GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
                         nullptr, nullptr, nullptr);
-  if (!dataset_)
+  if (!dataset_) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      throw ImportError(ImportErrorKind::CannotOpen, path,
+                        "is a folder GDAL does not read as a raster; give an image file in it");
     throw ImportError(ImportErrorKind::CannotOpen, path,
                       "cannot open as a raster (" + LastGdalMessage() + ")");
+  }
   if (GDALGetRasterCount(dataset_) == 0) {
     // A product description such as a Sentinel-2 MTD_MSIL2A.xml opens as a
     // container of subdatasets; name the first so the user can pass it.
@@ -101,21 +139,34 @@ RasterBandInfo GdalRaster::band_info(int band) const {
 std::vector<double> GdalRaster::ReadCutOut(int band, const CutOut& cut,
                                            const std::function<void(int)>& progress) const {
   GDALRasterBandH h = GDALGetRasterBand(dataset_, band);
-  std::vector<double> values(static_cast<std::size_t>(kBandWidth) * kBandHeight);
-  const auto span = static_cast<int>(cut.column_span());
+  // Cells whose pixel lies beyond the image are NaN, which is no data.
+  std::vector<double> values(static_cast<std::size_t>(kBandWidth) * kBandHeight,
+                             std::numeric_limits<double>::quiet_NaN());
+  const CellRange columns = CellsInside(cut.first_column, cut.weed, kBandWidth, width());
+  const CellRange lines = CellsInside(cut.first_line, cut.weed, kBandHeight, height());
+  if (columns.count() == 0 || lines.count() == 0) {
+    if (progress) progress(kBandHeight);
+    return values;
+  }
+  // Only the image columns from the first to the last sampled one: a whole
+  // row of them, then every weed-th value (GDAL's own decimation samples
+  // pixel centres, not the first pixel of each step, and may take an
+  // overview's values).
+  const auto first_column = static_cast<int>(cut.image_column(columns.first));
+  const auto span = static_cast<int>((columns.count() - 1) * cut.weed + 1);
   std::vector<double> row(static_cast<std::size_t>(span));
   for (int y0 = 0; y0 < kBandHeight; ++y0) {
-    // A whole row of the span, then every weed-th value: GDAL's own
-    // decimation samples pixel centres, not the first pixel of each step.
-    CPLErrorReset();
-    if (GDALRasterIO(h, GF_Read, static_cast<int>(cut.first_column),
-                     static_cast<int>(cut.image_line(y0)), span, 1, row.data(), span, 1,
-                     GDT_Float64, 0, 0) != CE_None)
-      throw ImportError(
-          ImportErrorKind::ReadFailed, path_,
-          "cannot read band " + std::to_string(band) + " (" + LastGdalMessage() + ")");
-    double* out = values.data() + static_cast<std::size_t>(y0) * kBandWidth;
-    for (int x0 = 0; x0 < kBandWidth; ++x0) out[x0] = row[static_cast<std::size_t>(x0 * cut.weed)];
+    if (y0 >= lines.first && y0 < lines.end) {
+      CPLErrorReset();
+      if (GDALRasterIO(h, GF_Read, first_column, static_cast<int>(cut.image_line(y0)), span, 1,
+                       row.data(), span, 1, GDT_Float64, 0, 0) != CE_None)
+        throw ImportError(
+            ImportErrorKind::ReadFailed, path_,
+            "cannot read band " + std::to_string(band) + " (" + LastGdalMessage() + ")");
+      double* out = values.data() + static_cast<std::size_t>(y0) * kBandWidth;
+      for (int x0 = columns.first; x0 < columns.end; ++x0)
+        out[x0] = row[static_cast<std::size_t>((x0 - columns.first) * cut.weed)];
+    }
     if (progress) progress(y0 + 1);
   }
   return values;

@@ -77,7 +77,7 @@ std::pair<std::string, std::string> Pair(const std::string& option, const std::s
 
 ImportOptions ParseImportOptions(const std::vector<std::string>& args) {
   ImportOptions o;
-  bool range_given = false, percent_given = false, scale_given = false;
+  bool range_given = false, percent_given = false, scale_given = false, weed_given = false;
   bool only_inputs = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
@@ -113,6 +113,16 @@ ImportOptions ParseImportOptions(const std::vector<std::string>& args) {
     } else if (arg == "--progress") {
       flag();
       o.progress = true;
+    } else if (arg == "-q" || arg == "--quiet") {
+      flag();
+      o.quiet = true;
+    } else if (arg == "--fit") {
+      flag();
+      o.fit = true;
+    } else if (arg == "--size") {
+      const auto [columns, lines] = Pair(arg, value());
+      o.size = {WholeNumber(arg, columns, 1, std::numeric_limits<int>::max()),
+                WholeNumber(arg, lines, 1, std::numeric_limits<int>::max())};
     } else if (arg == "-b" || arg == "--bands") {
       o.bands.clear();
       for (const auto& part : SplitCommas(value()))
@@ -123,6 +133,7 @@ ImportOptions ParseImportOptions(const std::vector<std::string>& args) {
       o.column = WholeNumber(arg, value(), 1, std::numeric_limits<int>::max());
     } else if (arg == "-w" || arg == "--weed") {
       o.weed = static_cast<int>(WholeNumber(arg, value(), 1, 1000));
+      weed_given = true;
     } else if (arg == "--scale") {
       const std::string mode = value();
       scale_given = true;
@@ -149,6 +160,8 @@ ImportOptions ParseImportOptions(const std::vector<std::string>& args) {
       percent_given = true;
     } else if (arg == "--nodata") {
       o.nodata = RealNumber(arg, value());
+    } else if (arg == "--nodata-level") {
+      o.nodata_level = static_cast<int>(WholeNumber(arg, value(), 0, 255));
     } else if (arg == "--satellite") {
       o.satellite = value();
     } else if (arg == "--sensor") {
@@ -186,6 +199,8 @@ ImportOptions ParseImportOptions(const std::vector<std::string>& args) {
   }
   if (o.scale == ScaleMode::Linear && !range_given)
     throw UsageError("--scale linear needs --range MIN,MAX");
+  if (o.fit && weed_given) throw UsageError("--fit chooses the thinning step; leave out --weed");
+  if (o.size && !o.fit) throw UsageError("--size needs --fit");
   if (o.line.has_value() != o.column.has_value())
     throw UsageError("--line and --column go together");
   if (o.inputs.empty()) throw UsageError("no input file (see --help)");
@@ -208,6 +223,13 @@ Cut-out:
   -w, --weed N         thinning rate: take every N-th line and column, so the
                        cut-out spans 511*N+1 columns and 399*N+1 lines of the
                        image (default 1, no thinning)
+  --fit                choose the smallest thinning rate that shows the whole
+                       image in 512 x 400, centred (or, with --line and
+                       --column, the rest of the image from that pixel);
+                       cells beyond the image get the no-data level. The rate
+                       chosen is reported and written to the header.
+  --size COLS,LINES    with --fit: show a window of this size instead, at
+                       --line, --column or centred on the image
   -b, --bands LIST     band numbers of each RASTER to import, e.g. 1,2,3
                        (default: every band)
 
@@ -220,8 +242,13 @@ Grey levels:
                        cut-out's valid pixels (nearest rank: of n sorted values
                        the k-th, k = ceil(P*n/100)); default 2,98
   --nodata V           pixel value that marks no data (default: the one the
-                       file declares); no-data pixels become 0 and take no part
-                       in the percentiles. NaN is always no data.
+                       file declares); no-data pixels take no part in the
+                       percentiles. NaN is always no data.
+  --nodata-level N     grey level of no-data pixels, 0 to 255 (default 0).
+                       When the cut-out holds no data, a stretch keeps this
+                       level for no data alone: valid data take the other 255
+                       levels (1..255 for level 0). Without no data the
+                       stretch uses all of 0..255.
   none keeps 8-bit values unchanged (other data are refused).
 
 Header fields (taken from the file's metadata and from Landsat and
@@ -237,7 +264,8 @@ Sentinel-2 product names where they tell; these options take precedence):
                        name names, else the band's number in the file)
   The cut-out position is written as BeginFirst = line, BeginSecond = column
   (the scene dialog shows "line, column"), the thinning rate as Weed. Longer
-  texts are cut to the field, shorter ones padded with blanks.
+  texts are cut to the field (a number is left blank instead), shorter ones
+  padded with blanks.
 
 Output:
   -o, --out-dir DIR    folder of the band files (default: the current folder)
@@ -246,14 +274,35 @@ Output:
   -f, --force          replace band files that exist (default: refuse)
   --progress           show progress on stderr even when it is not a terminal
                        (on a terminal it is shown for large cut-outs)
+  -q, --quiet          list the written files only, without their summaries
   -h, --help           show this text
 
-Each file is written to a temporary file in DIR and renamed when complete.
-Any error stops with a one-line message and exit status 1 (2 for a wrong
-command line); the files written before stay complete.
+DIR and its missing parent folders are created. Every band of every RASTER
+is read and checked first; then each file is written to a temporary file in
+DIR, and only when all are complete are they renamed into place. Any error
+stops with a one-line message and exit status 1 (2 for a wrong command
+line) and leaves DIR as it was. RASTER must be a file (or a folder GDAL reads
+as a raster, such as a Sentinel-2 .SAFE folder); a pipe or device is refused.
+File names that would not be valid UTF-8 get '_' for each bad byte.
+
+For each written file stdout lists its name and (unless --quiet) the
+thinning rate --fit chose, the values stretched to the lowest and highest
+levels (and the percentiles), and the count of no-data pixels. A band that
+comes out as one level only (all no data, constant values) is warned of on
+stderr.
+
+Bands to pair in Tavisk and Pelundra (first band, second band):
+                           red + near IR  near IR + SWIR  blue + green
+  sample scene             3 + 4          4 + 5           1 + 2
+  Landsat 4, 5 TM, 7 ETM+  3 + 4          4 + 5           1 + 2
+  Landsat 8, 9 OLI         4 + 5          5 + 6           2 + 3
+  Sentinel-2 MSI           4 + 8 (10 m)   8A + 11 (20 m)  2 + 3
+  Sentinel-2 bands of different resolutions have different pixel grids: take
+  both bands of a pair from the same resolution (R10m or R20m folder).
 
 Example, Landsat 8/9 Collection 2 Level-2 (satellite, sensor, date, path/row
-and band come from the file names; 16-bit reflectance, nodata 0):
+and band come from the file names; 16-bit reflectance, nodata 0; the folder
+recife is created):
   quelvo-import --out-dir recife --prefix recife --line 3001 --column 4201 \
     LC09_L2SP_214065_20230512_20230514_02_T1_SR_B2.TIF \
     LC09_L2SP_214065_20230512_20230514_02_T1_SR_B3.TIF \
@@ -262,6 +311,15 @@ and band come from the file names; 16-bit reflectance, nodata 0):
   writes recife/recife_band2.dat .. recife_band5.dat with header
   LANDSAT9 / OLI_TIRS, date "230512 ", path/row "214/065", position 3001, 4201.
 
+Example, the whole scene of the same bands as an overview, near infrared and
+short-wave infrared:
+  quelvo-import --fit -o overview --prefix recife_all \
+    LC09_L2SP_214065_20230512_20230514_02_T1_SR_B5.TIF \
+    LC09_L2SP_214065_20230512_20230514_02_T1_SR_B6.TIF
+  writes overview/recife_all_band5.dat and _band6.dat: every 20th pixel of
+  a 7,600 x 7,700 scene, its no-data border at level 0, land and sea at
+  levels 1..255.
+
 Example, Sentinel-2 Level-2A, 10 m bands, every second pixel, 1..99 %:
   cd S2B_MSIL2A_20230512T124309_N0509_R095_T25MBN_20230512T151050.SAFE
   quelvo-import --weed 2 --percentiles 1,99 --prefix olinda_s2 -o ~/bands \
@@ -269,7 +327,8 @@ Example, Sentinel-2 Level-2A, 10 m bands, every second pixel, 1..99 %:
   writes ~/bands/olinda_s2_band2.dat, _band3, _band4 and _band8; the
   satellite (S2B), date and tile come from the .SAFE folder above the files.
   GDAL also opens the product's MTD_MSIL2A.xml; pass one of the subdatasets
-  it names (10 m bands B4, B3, B2, B8), e.g. SENTINEL2_L2A:MTD_MSIL2A.xml:10m:EPSG_32725
+  it names (10 m bands B4, B3, B2, B8), e.g.
+  SENTINEL2_L2A:MTD_MSIL2A.xml:10m:EPSG_32725
 )";
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "importer/levels.h"
@@ -23,16 +24,20 @@ struct ImportOptions {
   std::optional<long long> line;    // 1-based upper-left line of the cut-out
   std::optional<long long> column;  // 1-based upper-left column
   int weed = 1;
+  bool fit = false;  // choose the thinning step that shows the whole image or window
+  std::optional<std::pair<long long, long long>> size;  // --size: the window's columns, lines
   ScaleMode scale = ScaleMode::Auto;
   double range_low = 0, range_high = 0;
   MilliPercent percent_low = 2000, percent_high = 98000;
   std::optional<double> nodata;
+  int nodata_level = 0;  // the grey level of no-data pixels
   std::optional<std::string> satellite, sensor, date, path_row;
   std::vector<std::string> band_labels;  // one per written file, in order
   std::string out_dir = ".";
   std::optional<std::string> prefix;
   bool force = false;
   bool progress = false;
+  bool quiet = false;  // no summary of each band file
   bool help = false;
 };
 

@@ -116,5 +116,46 @@ TEST(ImportOptionsTest, HelpNamesEveryOptionAndBothExamples) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
+TEST(ImportOptionsTest, FitSizeNodataLevelQuiet) {
+  const ImportOptions d = ParseImportOptions({"a.tif"});
+  EXPECT_FALSE(d.fit);
+  EXPECT_FALSE(d.size);
+  EXPECT_EQ(d.nodata_level, 0);
+  EXPECT_FALSE(d.quiet);
+  const ImportOptions o = ParseImportOptions({"--fit", "--size", "3000,2400", "--nodata-level=255",
+                                              "-q", "--line", "5", "--column", "6", "a.tif"});
+  EXPECT_TRUE(o.fit);
+  EXPECT_EQ(o.size, (std::pair<long long, long long>{3000, 2400}));
+  EXPECT_EQ(o.nodata_level, 255);
+  EXPECT_TRUE(o.quiet);
+  EXPECT_TRUE(ParseImportOptions({"--quiet", "a.tif"}).quiet);
+  const std::vector<std::vector<std::string>> wrong = {
+      {"--fit", "--weed", "2", "x"},  {"--weed", "1", "--fit", "x"},
+      {"--size", "10,10", "x"},       {"--fit", "--size", "0,10", "x"},
+      {"--fit", "--size", "10", "x"}, {"--nodata-level", "256", "x"},
+      {"--nodata-level", "-1", "x"},  {"--fit=yes", "x"},
+  };
+  for (const auto& args : wrong) {
+    std::string line;
+    for (const auto& a : args) line += a + " ";
+    EXPECT_THROW(ParseImportOptions(args), UsageError) << line;
+  }
+}
+
+TEST(ImportOptionsTest, HelpNamesTheNewOptionsAndTheBandPairsOfEachSensor) {
+  const std::string help = ImportHelpText();
+  for (const char* text :
+       {"--fit", "--size COLS,LINES", "--nodata-level N", "-q, --quiet", "--fit -o overview",
+        "  sample scene             3 + 4          4 + 5           1 + 2\n",
+        "  Landsat 4, 5 TM, 7 ETM+  3 + 4          4 + 5           1 + 2\n",
+        "  Landsat 8, 9 OLI         4 + 5          5 + 6           2 + 3\n",
+        "  Sentinel-2 MSI           4 + 8 (10 m)   8A + 11 (20 m)  2 + 3\n"})
+    EXPECT_NE(help.find(text), std::string::npos) << text;
+  // Every line fits an 80-column terminal (and the manual page made from it).
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+}
+
 }  // namespace
 }  // namespace quelvo

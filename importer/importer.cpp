@@ -1,11 +1,14 @@
 #include "importer/importer.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <set>
+#include <utility>
 
 #include "importer/band_output.h"
 #include "importer/gdal_source.h"
@@ -26,8 +29,17 @@ struct PlannedBand {
   int band;
   RasterBandInfo info;
   CutOut cut;
+  std::optional<Window> window;  // the part of the image --fit shows
   SceneFacts facts;
   std::string output;
+  bool name_mended = false;  // bad UTF-8 bytes of the name replaced
+};
+
+// A band file made, with what to tell about it.
+struct MadeBand {
+  BandFileOutput file;
+  std::vector<std::string> summary;   // stdout, unless --quiet
+  std::vector<std::string> warnings;  // stderr
 };
 
 class Progress {
@@ -55,10 +67,80 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
+// Floor of half a gap, as CentredCutOut centres.
+long long HalfGap(long long gap) {
+  return gap >= 0 ? gap / 2 : -((-gap + 1) / 2);
+}
+
+ScaleMode ResolvedScale(ScaleMode mode, bool eight_bit) {
+  if (mode != ScaleMode::Auto) return mode;
+  return eight_bit ? ScaleMode::Unchanged : ScaleMode::Percentiles;
+}
+
+// The shortest text that reads back as v: 7512, 0.0125, 1e+20.
+std::string Number(double v) {
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, result.ptr);
+}
+
+std::string PercentText(MilliPercent p) {
+  std::string text = std::to_string(p / 1000);
+  if (const auto fraction = p % 1000; fraction != 0) {
+    std::string digits = std::to_string(1000 + fraction).substr(1);
+    while (digits.back() == '0') digits.pop_back();
+    text += "." + digits;
+  }
+  return text;
+}
+
+// What the summary says of a level kept for no data alone.
+std::string ReservedText(const LevelRule& rule) {
+  if (!rule.reserve_nodata_level) return {};
+  const std::string valid =
+      rule.nodata_level == 0 || rule.nodata_level == 255
+          ? std::to_string(rule.lowest_level()) + ".." + std::to_string(rule.highest_level())
+          : "the other 255 levels";
+  return ", kept for no data alone (valid data " + valid + ")";
+}
+
 }  // namespace
+
+std::optional<Window> FitWindow(const ImportOptions& options, long long width, long long height) {
+  Window w;
+  if (options.size) {
+    w.columns = options.size->first;
+    w.lines = options.size->second;
+  }
+  if (options.line) {
+    w.first_line = *options.line - 1;
+    w.first_column = *options.column - 1;
+    if (!options.size) {
+      w.columns = width - w.first_column;
+      w.lines = height - w.first_line;
+    }
+  } else if (options.size) {
+    w.first_line = HalfGap(height - w.lines);
+    w.first_column = HalfGap(width - w.columns);
+  } else {
+    w.columns = width;
+    w.lines = height;
+  }
+  auto overlaps = [](long long first, long long count, long long size) {
+    return count > 0 && first < size && first + count > 0;
+  };
+  if (!overlaps(w.first_line, w.lines, height) || !overlaps(w.first_column, w.columns, width))
+    return std::nullopt;
+  return w;
+}
 
 std::optional<CutOut> ChooseCutOut(const ImportOptions& options, long long width,
                                    long long height) {
+  if (options.fit) {
+    const auto window = FitWindow(options, width, height);
+    if (!window) return std::nullopt;
+    return FittedCutOut(*window);
+  }
   CutOut cut = CentredCutOut(width, height, options.weed);
   if (options.line) {
     cut.first_line = *options.line - 1;
@@ -73,15 +155,14 @@ LevelRule ChooseLevelRule(const ImportOptions& options, bool eight_bit,
                           const std::string& file) {
   LevelRule rule;
   rule.nodata = nodata;
-  ScaleMode mode = options.scale;
-  if (mode == ScaleMode::Auto) mode = eight_bit ? ScaleMode::Unchanged : ScaleMode::Percentiles;
-  switch (mode) {
+  rule.nodata_level = static_cast<std::uint8_t>(options.nodata_level);
+  switch (ResolvedScale(options.scale, eight_bit)) {
     case ScaleMode::Unchanged:
       if (!eight_bit)
         throw ImportError(ImportErrorKind::UnsupportedData, file,
                           "--scale none needs 8-bit data; use --range or --percentiles");
       rule.kind = LevelRule::Kind::Unchanged;
-      break;
+      return rule;
     case ScaleMode::Linear:
       rule.low = options.range_low;
       rule.high = options.range_high;
@@ -90,7 +171,7 @@ LevelRule ChooseLevelRule(const ImportOptions& options, bool eight_bit,
     case ScaleMode::Auto: {
       const auto range =
           PercentileRange(ValidValues(values, nodata), options.percent_low, options.percent_high);
-      // No valid pixel at all: every level is 0 whatever the bounds.
+      // No valid pixel at all: every level is the no-data level.
       if (range) {
         rule.low = range->low;
         rule.high = range->high;
@@ -98,6 +179,8 @@ LevelRule ChooseLevelRule(const ImportOptions& options, bool eight_bit,
       break;
     }
   }
+  rule.reserve_nodata_level =
+      std::any_of(values.begin(), values.end(), [&](double v) { return IsNodata(v, nodata); });
   return rule;
 }
 
@@ -118,26 +201,35 @@ BandHeaderTexts HeaderTextsFor(const CutOut& cut, const SceneFacts& facts) {
 
 namespace {
 
-void Import(const ImportOptions& options, std::ostream& out, std::ostream& err,
-            bool err_is_terminal) {
-  CheckOutputFolder(options.out_dir);
-  std::vector<std::unique_ptr<GdalRaster>> rasters;
+std::string CutOutOutsideText(const ImportOptions& options, const GdalRaster& raster) {
+  const std::string image = "the image of " + std::to_string(raster.width()) + " x " +
+                            std::to_string(raster.height()) + " pixels";
+  const std::string at = options.line ? " at line " + std::to_string(*options.line) + ", column " +
+                                            std::to_string(*options.column)
+                                      : std::string{};
+  if (options.fit)
+    return (options.size ? "the window of " + std::to_string(options.size->first) + " columns x " +
+                               std::to_string(options.size->second) + " lines" + at
+                         : "line " + std::to_string(*options.line) + ", column " +
+                               std::to_string(*options.column)) +
+           " lies outside " + image;
+  const CutOut want = CentredCutOut(0, 0, options.weed);
+  return "the cut-out of " + std::to_string(want.column_span()) + " columns x " +
+         std::to_string(want.line_span()) + " lines" + at + " leaves " + image +
+         " (--fit thins it to fit)";
+}
+
+// Every input opened and every band checked, nothing read yet.
+std::vector<PlannedBand> PlanBands(const ImportOptions& options,
+                                   std::vector<std::unique_ptr<GdalRaster>>& rasters) {
   std::vector<PlannedBand> plan;
-  // Every input is opened and every band checked before anything is written.
   for (const auto& input : options.inputs) {
     auto raster = std::make_unique<GdalRaster>(input);
     const auto cut = ChooseCutOut(options, raster->width(), raster->height());
-    if (!cut) {
-      const CutOut want = CentredCutOut(0, 0, options.weed);
-      throw ImportError(ImportErrorKind::CutOutOutside, input,
-                        "the cut-out of " + std::to_string(want.column_span()) + " columns x " +
-                            std::to_string(want.line_span()) + " lines" +
-                            (options.line ? " at line " + std::to_string(*options.line) +
-                                                ", column " + std::to_string(*options.column)
-                                          : std::string{}) +
-                            " leaves the image of " + std::to_string(raster->width()) + " x " +
-                            std::to_string(raster->height()) + " pixels");
-    }
+    if (!cut)
+      throw ImportError(ImportErrorKind::CutOutOutside, input, CutOutOutsideText(options, *raster));
+    std::optional<Window> window;
+    if (options.fit) window = FitWindow(options, raster->width(), raster->height());
     std::vector<int> bands = options.bands;
     if (bands.empty())
       for (int b = 1; b <= raster->band_count(); ++b) bands.push_back(b);
@@ -150,7 +242,7 @@ void Import(const ImportOptions& options, std::ostream& out, std::ostream& err,
         throw ImportError(ImportErrorKind::NoSuchBand, input,
                           "has no band " + std::to_string(band) + " (it has " +
                               std::to_string(raster->band_count()) + ")");
-      PlannedBand p{raster.get(), band, raster->band_info(band), *cut, {}, {}};
+      PlannedBand p{raster.get(), band, raster->band_info(band), *cut, window, {}, {}};
       if (p.info.complex)
         throw ImportError(
             ImportErrorKind::UnsupportedData, input,
@@ -186,37 +278,163 @@ void Import(const ImportOptions& options, std::ostream& out, std::ostream& err,
                        " labels for " + std::to_string(plan.size()) + " band files");
     for (std::size_t i = 0; i < plan.size(); ++i) plan[i].facts.band = options.band_labels[i];
   }
+  return plan;
+}
+
+// The output names: PREFIX_bandLABEL.dat in the output folder, valid UTF-8,
+// each once, and none there already unless replaced.
+void NameOutputs(const ImportOptions& options, std::vector<PlannedBand>& plan) {
   std::set<std::string> outputs;
   for (auto& p : plan) {
+    std::string input = p.raster->path();
+    while (input.size() > 1 && input.back() == '/') input.pop_back();  // a folder such as x.SAFE/
     const std::string prefix =
-        options.prefix.value_or(std::filesystem::path(p.raster->path()).stem().string());
+        options.prefix.value_or(std::filesystem::path(input).stem().string());
     const std::string label = Trimmed(FitField(p.facts.band, kBandField.length));
-    p.output =
-        (std::filesystem::path(options.out_dir) / (prefix + "_band" + label + ".dat")).string();
+    const std::string name = prefix + "_band" + label + ".dat";
+    const std::string valid = ValidUtf8(name);
+    p.name_mended = valid != name;
+    p.output = (std::filesystem::path(options.out_dir) / valid).string();
     if (!outputs.insert(p.output).second)
       throw ImportError(ImportErrorKind::DuplicateOutput, p.output,
                         "two selected bands would both be written here (use --band-labels or "
                         "--prefix)");
-    if (!options.force && ::access(p.output.c_str(), F_OK) == 0)
+    struct stat st {};
+    if (::lstat(p.output.c_str(), &st) != 0) continue;
+    if (!options.force)
       throw ImportError(ImportErrorKind::OutputExists, p.output,
                         "exists (use --force to replace it)");
+    if (S_ISDIR(st.st_mode))
+      throw ImportError(ImportErrorKind::OutputExists, p.output, "is a folder; it is not replaced");
   }
+}
+
+// The band's levels, header and what to say about them.
+MadeBand MakeBand(const ImportOptions& options, const PlannedBand& p,
+                  const std::vector<double>& values) {
+  MadeBand made;
+  made.file.path = p.output;
+  const LevelRule rule =
+      ChooseLevelRule(options, p.info.eight_bit, p.info.nodata, values, p.raster->path());
+  std::int64_t nodata = 0, valid = 0, valid_at_nodata_level = 0;
+  double min = 0, max = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double v = values[i];
+    const std::uint8_t level = LevelOf(v, rule);
+    made.file.plane.cells[i] = level;
+    if (IsNodata(v, rule.nodata)) {
+      ++nodata;
+      continue;
+    }
+    if (level == rule.nodata_level) ++valid_at_nodata_level;
+    min = valid == 0 ? v : std::min(min, v);
+    max = valid == 0 ? v : std::max(max, v);
+    ++valid;
+  }
+  const auto& cells = made.file.plane.cells;
+  auto say = [&](std::string line) { made.summary.push_back("  " + std::move(line)); };
+  auto warn = [&](const std::string& text) {
+    made.warnings.push_back(std::string(kProgram) + ": warning: " + p.output + ": " + text);
+  };
+
+  if (p.window) {
+    const auto columns = CellsInside(p.cut.first_column - p.window->first_column, p.cut.weed,
+                                     kBandWidth, p.window->columns);
+    const auto lines = CellsInside(p.cut.first_line - p.window->first_line, p.cut.weed, kBandHeight,
+                                   p.window->lines);
+    const bool whole = p.window->columns == p.raster->width() &&
+                       p.window->lines == p.raster->height() && p.window->first_line == 0 &&
+                       p.window->first_column == 0;
+    say("--fit: thinning step " + std::to_string(p.cut.weed) + " shows the " +
+        std::to_string(p.window->columns) + " x " + std::to_string(p.window->lines) +
+        (whole ? std::string(" image")
+               : " window at line " + std::to_string(p.window->first_line + 1) + ", column " +
+                     std::to_string(p.window->first_column + 1)) +
+        " in " + std::to_string(columns.count()) + " x " + std::to_string(lines.count()) +
+        " cells");
+  }
+
+  const ScaleMode mode = ResolvedScale(options.scale, p.info.eight_bit);
+  if (mode == ScaleMode::Unchanged) {
+    say("levels: 8-bit values unchanged" +
+        (valid > 0 ? " (" + Number(min) + ".." + Number(max) + ")" : std::string{}));
+  } else if (mode == ScaleMode::Percentiles && valid == 0) {
+    say("stretch: none (no valid pixel)");
+  } else {
+    say("stretch: " + Number(rule.low) + " -> " + std::to_string(rule.lowest_level()) + ", " +
+        Number(rule.high) + " -> " + std::to_string(rule.highest_level()) +
+        (mode == ScaleMode::Linear ? std::string(" (--range)")
+                                   : " (percentiles " + PercentText(options.percent_low) + " and " +
+                                         PercentText(options.percent_high) + " of " +
+                                         std::to_string(valid) + " valid pixels)"));
+  }
+  if (nodata == 0) {
+    say("no data: none");
+  } else {
+    const std::int64_t beyond =
+        static_cast<std::int64_t>(kBandWidth) * kBandHeight -
+        static_cast<std::int64_t>(
+            CellsInside(p.cut.first_column, p.cut.weed, kBandWidth, p.raster->width()).count()) *
+            CellsInside(p.cut.first_line, p.cut.weed, kBandHeight, p.raster->height()).count();
+    say("no data: " + std::to_string(nodata) + " pixels" +
+        (beyond > 0 ? " (" + std::to_string(beyond) + " beyond the image)" : std::string{}) +
+        " -> level " + std::to_string(rule.nodata_level) + ReservedText(rule));
+    if (!rule.reserve_nodata_level && valid_at_nodata_level > 0)
+      warn(std::to_string(valid_at_nodata_level) + " valid pixels share level " +
+           std::to_string(rule.nodata_level) +
+           " with no data (choose another --nodata-level, or stretch with --range 0,255)");
+  }
+
+  if (std::all_of(cells.begin(), cells.end(), [&](std::uint8_t c) { return c == cells[0]; }))
+    warn("every pixel is level " + std::to_string(cells[0]) +
+         (valid == 0   ? " (no valid pixel: all no data)"
+          : min == max ? " (every valid pixel has the value " + Number(min) + ")"
+                       : std::string{}));
+
+  BandHeaderTexts texts = HeaderTextsFor(p.cut, p.facts);
+  // A number cut to its field would read as another number: leave it blank.
+  for (auto [name, text] :
+       {std::pair{"BeginFirst", &texts.begin_first}, std::pair{"BeginSecond", &texts.begin_second},
+        std::pair{"Weed", &texts.weed}})
+    if (text->size() > 4) {
+      say(std::string("header: ") + name + " left blank (" + *text +
+          " does not fit its 4 characters)");
+      text->clear();
+    }
+  for (const auto& field : CutFields(texts))
+    warn(field + " does not fit its header field and is cut");
+  made.file.header = MakeBandHeader(texts);
+  if (p.name_mended) warn("the file name was not valid UTF-8; each bad byte is written as _");
+  return made;
+}
+
+void Import(const ImportOptions& options, std::ostream& out, std::ostream& err,
+            bool err_is_terminal) {
+  MissingFolders(options.out_dir);  // refuses a file in the way before anything is read
+  std::vector<std::unique_ptr<GdalRaster>> rasters;
+  std::vector<PlannedBand> plan = PlanBands(options, rasters);
+  NameOutputs(options, plan);
+  // Every band read and made before anything is written.
+  std::vector<MadeBand> made;
   for (const auto& p : plan) {
-    const bool large = p.cut.line_span() * p.cut.column_span() >= kLargeSpan;
+    const std::int64_t inside_columns =
+        CellsInside(p.cut.first_column, p.cut.weed, kBandWidth, p.raster->width()).count();
+    const bool large = p.cut.line_span() * ((inside_columns - 1) * p.cut.weed + 1) >= kLargeSpan;
     Progress progress(err, options.progress || (err_is_terminal && large),
                       p.raster->path() + " band " + std::to_string(p.band));
     const auto values = p.raster->ReadCutOut(
         p.band, p.cut, [&](int lines) { progress.Update(lines, kBandHeight); });
-    const LevelRule rule =
-        ChooseLevelRule(options, p.info.eight_bit, p.info.nodata, values, p.raster->path());
-    BandPlane plane;
-    for (std::size_t i = 0; i < values.size(); ++i) plane.cells[i] = LevelOf(values[i], rule);
-    const BandHeaderTexts texts = HeaderTextsFor(p.cut, p.facts);
-    for (const auto& field : CutFields(texts))
-      err << kProgram << ": warning: " << p.output << ": " << field
-          << " does not fit its header field and is cut\n";
-    WriteBandFileSafely(p.output, MakeBandHeader(texts), plane, options.force);
-    out << p.output << '\n';
+    made.push_back(MakeBand(options, p, values));
+  }
+  std::vector<BandFileOutput> files;
+  files.reserve(made.size());
+  for (auto& m : made) files.push_back(std::move(m.file));
+  WriteBandFilesTogether(options.out_dir, files, options.force);
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    out << files[i].path << '\n';
+    if (!options.quiet)
+      for (const auto& line : made[i].summary) out << line << '\n';
+    for (const auto& line : made[i].warnings) err << line << '\n';
   }
 }
 

@@ -14,12 +14,19 @@
 
 namespace quelvo {
 
+// The part of a width x height image that --fit shows: the whole image, the
+// rest of it from --line, --column, or a window of --size there or centred.
+// Nothing is returned when it has no pixel in the image.
+std::optional<Window> FitWindow(const ImportOptions& options, long long width, long long height);
+
 // The cut-out the options ask for in a width x height image: at --line,
-// --column (1-based) or centred. Nothing is returned when it leaves the image.
+// --column (1-based) or centred, or fitted to FitWindow. Nothing is returned
+// when an unfitted cut-out leaves the image, or the window has no pixel in it.
 std::optional<CutOut> ChooseCutOut(const ImportOptions& options, long long width, long long height);
 
 // The rule that turns a band's cut-out values into grey levels: percentiles
-// are taken over values, nodata excluded. Raises ImportError
+// are taken over values, nodata excluded; where values hold no data, its
+// level is kept for it alone in a linear stretch. Raises ImportError
 // (UnsupportedData) for unchanged levels of data that are not 8-bit; file
 // names the raster in that message.
 LevelRule ChooseLevelRule(const ImportOptions& options, bool eight_bit,

@@ -1,11 +1,15 @@
 // End-to-end runs of quelvo-import over rasters written through GDAL.
 #include "importer/importer.h"
 
+#include <fcntl.h>
 #include <gdal.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "scene/band_file.h"
@@ -32,6 +37,7 @@ struct RasterLayout {
   std::optional<double> nodata;
   std::map<std::string, std::string> metadata;
   std::vector<std::string> band_descriptions;
+  std::vector<std::string> creation_options;  // of the GTiff driver, e.g. COMPRESS=DEFLATE
 };
 
 RasterLayout Layout(int width = 600, int height = 500, int bands = 1,
@@ -49,8 +55,11 @@ RasterLayout Layout(int width = 600, int height = 500, int bands = 1,
 std::string WriteRaster(const std::string& path, const RasterLayout& layout, const Level& level) {
   GDALAllRegister();
   GDALDriverH driver = GDALGetDriverByName("GTiff");
+  std::vector<char*> options;
+  for (const auto& o : layout.creation_options) options.push_back(const_cast<char*>(o.c_str()));
+  options.push_back(nullptr);
   GDALDatasetH ds = GDALCreate(driver, path.c_str(), layout.width, layout.height, layout.bands,
-                               layout.type, nullptr);
+                               layout.type, options.data());
   EXPECT_NE(ds, nullptr) << path;
   for (const auto& [key, value] : layout.metadata)
     GDALSetMetadataItem(ds, key.c_str(), value.c_str(), nullptr);
@@ -135,11 +144,12 @@ TEST(ImporterTest, EightBitBandsCentredUnchanged) {
   }
 }
 
-// Expected grey levels of a linear stretch, in integers.
-int Stretched(std::int64_t v, std::int64_t low, std::int64_t high) {
-  if (v <= low) return 0;
+// Expected grey levels of a linear stretch onto first..255, in integers
+// (first 1 where level 0 is kept for no data).
+int Stretched(std::int64_t v, std::int64_t low, std::int64_t high, int first = 0) {
+  if (v <= low) return first;
   if (v >= high) return 255;
-  return static_cast<int>((v - low) * 256 / (high - low));
+  return first + static_cast<int>((v - low) * (256 - first) / (high - low));
 }
 
 TEST(ImporterTest, SixteenBitThinnedWithNodataPercentilesAndRange) {
@@ -159,7 +169,8 @@ TEST(ImporterTest, SixteenBitThinnedWithNodataPercentilesAndRange) {
   const RunResult run = Import({in, "-o", dir.path().string(), "--line", "11", "--column", "21",
                                 "--weed", "2", "--prefix", "pct"});
   ASSERT_EQ(run.status, 0) << run.err;
-  // The sampled values and their nearest-rank 2 % and 98 % percentiles.
+  // The sampled values and their nearest-rank 2 % and 98 % percentiles. The
+  // cut-out holds no-data pixels: they alone are 0, valid data 1..255.
   std::vector<std::int64_t> sampled, valid;
   for (int y0 = 0; y0 < kBandHeight; ++y0)
     for (int x0 = 0; x0 < kBandWidth; ++x0) {
@@ -174,7 +185,7 @@ TEST(ImporterTest, SixteenBitThinnedWithNodataPercentilesAndRange) {
   ASSERT_LT(low, high);
   const BandFile p = Read(dir.file("pct_band1.dat"));
   for (std::size_t i = 0; i < sampled.size(); ++i)
-    ASSERT_EQ(p.plane.cells[i], sampled[i] == 0 ? 0 : Stretched(sampled[i], low, high)) << i;
+    ASSERT_EQ(p.plane.cells[i], sampled[i] == 0 ? 0 : Stretched(sampled[i], low, high, 1)) << i;
   EXPECT_EQ(p.fields.BeginFirst, "11  ");
   EXPECT_EQ(p.fields.BeginSecond, "21  ");
   EXPECT_EQ(p.fields.Weed, "2   ");
@@ -184,7 +195,7 @@ TEST(ImporterTest, SixteenBitThinnedWithNodataPercentilesAndRange) {
   ASSERT_EQ(ranged.status, 0) << ranged.err;
   const BandFile r = Read(dir.file("lin_band1.dat"));
   for (std::size_t i = 0; i < sampled.size(); ++i)
-    ASSERT_EQ(r.plane.cells[i], sampled[i] == 0 ? 0 : Stretched(sampled[i], 1000, 30000)) << i;
+    ASSERT_EQ(r.plane.cells[i], sampled[i] == 0 ? 0 : Stretched(sampled[i], 1000, 30000, 1)) << i;
 }
 
 TEST(ImporterTest, FloatDataNanIsNodata) {
@@ -195,11 +206,12 @@ TEST(ImporterTest, FloatDataNanIsNodata) {
   const RunResult run = Import({in, "-o", dir.path().string(), "--range", "0,1"});
   ASSERT_EQ(run.status, 0) << run.err;
   const BandFile f = Read(dir.file("refl_band1.dat"));
+  // NaN is no data: level 0 for it alone, valid data 1 + floor(v * 255).
   EXPECT_EQ(f.plane.at(1, 1), 0);    // NaN
   EXPECT_EQ(f.plane.at(2, 1), 64);   // 0.25
   EXPECT_EQ(f.plane.at(3, 1), 128);  // 0.5
   EXPECT_EQ(f.plane.at(4, 1), 192);  // 0.75
-  EXPECT_EQ(f.plane.at(5, 1), 0);    // 0
+  EXPECT_EQ(f.plane.at(5, 1), 1);    // 0
 }
 
 TEST(ImporterTest, HeaderFromLandsatNameMetadataAndOptions) {
@@ -277,7 +289,6 @@ TEST(ImporterTest, ErrorsNameTheFileAndWriteNothing) {
       {{stack, "-o", out, "--weed", "2"}, stack},
       {{small, "-o", out}, small},
       {{wide16, "-o", out, "--scale", "none"}, wide16},
-      {{stack, "-o", dir.file("no-such-folder")}, dir.file("no-such-folder")},
       {{stack, "-o", a_file}, a_file},
       {{stack, stack, "-o", out}, dir.file("out") + "/stack_band1.dat"},  // both write it
       // The second input fails: the first one is not written either.
@@ -329,7 +340,7 @@ TEST(ImporterTest, ProgressOnlyWhenAsked) {
   RunResult run = Import({in, "-o", dir.path().string(), "--prefix", "quiet"});
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  run = Import({in, "-o", dir.path().string(), "--prefix", "loud", "--progress"});
+  run = Import({in, "-o", dir.path().string(), "--prefix", "loud", "--progress", "--quiet"});
   ASSERT_EQ(run.status, 0);
   EXPECT_NE(run.err.find("img.tif band 1: 100%\n"), std::string::npos) << run.err;
   EXPECT_EQ(run.out, dir.file("loud_band1.dat") + "\n");
@@ -342,6 +353,360 @@ TEST(ImporterTest, HelpAndUsage) {
   const RunResult bad = Import({"--range", "9,1", "x.tif"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.err, "quelvo-import: --range: MIN must be less than MAX (see --help)\n");
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// 8-bit values 1..255, none 0.
+double NonZero(int, int x, int y) {
+  return 1 + (x * 7 + y * 13) % 255;
+}
+
+TEST(ImporterTest, MissingNestedOutputFolderIsMade) {
+  TempDir dir;
+  const std::string in = WriteRaster(dir.file("img.tif"), Layout(), Pattern);
+  const std::string out = dir.file("lesson/recife/bands");
+  RunResult run = Import({in, "-o", out, "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, out + "/img_band1.dat\n");
+  EXPECT_EQ(Read(out + "/img_band1.dat").plane.at(1, 1), Pattern(1, 44, 50));
+  // A file in the way stays an error; a failed import makes no folder.
+  const std::string file = testing::WriteBytes(dir.file("notes.txt"), "x");
+  run = Import({in, "-o", file + "/bands"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "quelvo-import: " + file + "/bands: cannot be the output folder: " + file +
+                         " is in the way and is not a folder\n");
+  run = Import({in, "-o", dir.file("other/bands"), "--bands", "2"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"img.tif", "lesson", "notes.txt"}));
+}
+
+TEST(ImporterTest, FitShowsTheWholeImageCentredWithNoDataAround) {
+  TempDir dir;
+  struct Case {
+    int width, height, step;
+    long long first_line, first_column;  // of cell [1][1], 0-based
+    std::string out;                     // after the file name
+    std::string begin_first, begin_second;
+  };
+  const Case cases[] = {
+      {2000, 2000, 5, 2, -278,
+       "  --fit: thinning step 5 shows the 2000 x 2000 image in 400 x 400 cells\n"
+       "  levels: 8-bit values unchanged (1..251)\n"
+       "  no data: 44800 pixels (44800 beyond the image) -> level 0\n",
+       "3   ", "-277"},
+      {7000, 300, 14, -2644, -78,
+       "  --fit: thinning step 14 shows the 7000 x 300 image in 500 x 22 cells\n"
+       "  levels: 8-bit values unchanged (1..255)\n"
+       "  no data: 193800 pixels (193800 beyond the image) -> level 0\n"
+       "  header: BeginFirst left blank (-2643 does not fit its 4 characters)\n",
+       "    ", "-77 "},
+  };
+  for (const auto& c : cases) {
+    const std::string name = "fit" + std::to_string(c.width);
+    const std::string in = WriteRaster(dir.file(name + ".tif"), Layout(c.width, c.height), NonZero);
+    const RunResult run = Import({in, "-o", dir.path().string(), "--fit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, dir.file(name + "_band1.dat") + "\n" + c.out);
+    const BandFile f = Read(dir.file(name + "_band1.dat"));
+    for (int y = 1; y <= kBandHeight; ++y)
+      for (int x = 1; x <= kBandWidth; ++x) {
+        const long long column = c.first_column + (x - 1) * c.step;
+        const long long line = c.first_line + (y - 1) * c.step;
+        const bool inside = column >= 0 && column < c.width && line >= 0 && line < c.height;
+        ASSERT_EQ(f.plane.at(x, y),
+                  inside ? NonZero(1, static_cast<int>(column), static_cast<int>(line)) : 0)
+            << c.width << ": " << x << "," << y;
+      }
+    EXPECT_EQ(f.fields.BeginFirst, c.begin_first);
+    EXPECT_EQ(f.fields.BeginSecond, c.begin_second);
+    EXPECT_EQ(f.fields.Weed, std::to_string(c.step) + (c.step < 10 ? "   " : "  "));
+  }
+}
+
+TEST(ImporterTest, FitWindowAtLineAndColumn) {
+  TempDir dir;
+  const std::string in = WriteRaster(dir.file("wide.tif"), Layout(3000, 1000), NonZero);
+  struct Case {
+    std::vector<std::string> args;
+    std::string summary;
+    long long first_line, first_column, step;
+    std::string begin_first, begin_second;
+  };
+  const Case cases[] = {
+      {{"--line", "101", "--column", "201", "--size", "1024,800"},
+       "  --fit: thinning step 2 shows the 1024 x 800 window at line 101, column 201 in 512 x 400 "
+       "cells\n",
+       100,
+       200,
+       2,
+       "101 ",
+       "201 "},
+      // The rest of the image from there: 1000 x 500 pixels.
+      {{"--line", "501", "--column", "2001"},
+       "  --fit: thinning step 2 shows the 1000 x 500 window at line 501, column 2001 in 500 x "
+       "250 cells\n",
+       350,
+       1988,
+       2,
+       "351 ",
+       "1989"},
+      // A window centred on the image.
+      {{"--size", "2560,400"},
+       "  --fit: thinning step 5 shows the 2560 x 400 window at line 301, column 221 in 512 x 80 "
+       "cells\n",
+       300 - 798,
+       220 + 2,
+       5,
+       "-497",
+       "223 "},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string prefix = "w" + std::to_string(++n);
+    std::vector<std::string> args = {in, "-o", dir.path().string(), "--fit", "--prefix", prefix};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = Import(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
+    const BandFile f = Read(dir.file(prefix + "_band1.dat"));
+    for (int y = 1; y <= kBandHeight; ++y)
+      for (int x = 1; x <= kBandWidth; ++x) {
+        const long long column = c.first_column + (x - 1) * c.step;
+        const long long line = c.first_line + (y - 1) * c.step;
+        const bool inside = column >= 0 && column < 3000 && line >= 0 && line < 1000;
+        ASSERT_EQ(f.plane.at(x, y),
+                  inside ? NonZero(1, static_cast<int>(column), static_cast<int>(line)) : 0)
+            << prefix << ": " << x << "," << y;
+      }
+    EXPECT_EQ(f.fields.BeginFirst, c.begin_first) << prefix;
+    EXPECT_EQ(f.fields.BeginSecond, c.begin_second) << prefix;
+  }
+  // A window with no pixel in the image is refused; --fit chooses the step.
+  RunResult run =
+      Import({in, "-o", dir.path().string(), "--fit", "--line", "1001", "--column", "1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "quelvo-import: " + in +
+                         ": line 1001, column 1 lies outside the image of 3000 x 1000 pixels\n");
+  run = Import({in, "-o", dir.path().string(), "--fit", "--weed", "2"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(Listing(dir.path()),
+            (std::vector<std::string>{"w1_band1.dat", "w2_band1.dat", "w3_band1.dat", "wide.tif"}));
+}
+
+TEST(ImporterTest, NoDataLevelKeptForNoDataAlone) {
+  TempDir dir;
+  // 16-bit, no data (0) in the 100 leftmost columns.
+  auto value = [](int, int x, int y) -> double { return x < 100 ? 0 : 1000 + x * 10 + y; };
+  RasterLayout layout = Layout(700, 500, 1, GDT_UInt16);
+  layout.nodata = 0.0;
+  const std::string in = WriteRaster(dir.file("coast.tif"), layout, value);
+  struct Case {
+    std::string column, nodata_level;
+    bool reserved;  // the cut-out holds no data
+    std::string summary;
+  };
+  const Case cases[] = {
+      {"89", "0", true,
+       "  stretch: 2000 -> 1, 8000 -> 255 (--range)\n"
+       "  no data: 4800 pixels -> level 0, kept for no data alone (valid data 1..255)\n"},
+      {"101", "0", false, "  stretch: 2000 -> 0, 8000 -> 255 (--range)\n  no data: none\n"},
+      {"89", "255", true,
+       "  stretch: 2000 -> 0, 8000 -> 254 (--range)\n"
+       "  no data: 4800 pixels -> level 255, kept for no data alone (valid data 0..254)\n"},
+      {"89", "100", true,
+       "  stretch: 2000 -> 0, 8000 -> 255 (--range)\n"
+       "  no data: 4800 pixels -> level 100, kept for no data alone (valid data the other 255 "
+       "levels)\n"},
+      {"101", "100", false, "  stretch: 2000 -> 0, 8000 -> 255 (--range)\n  no data: none\n"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string prefix = "n" + std::to_string(++n);
+    const RunResult run =
+        Import({in, "-o", dir.path().string(), "--prefix", prefix, "--line", "1", "--column",
+                c.column, "--range", "2000,8000", "--nodata-level", c.nodata_level});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, dir.file(prefix + "_band1.dat") + "\n" + c.summary);
+    const int nodata_level = std::stoi(c.nodata_level);
+    const BandFile f = Read(dir.file(prefix + "_band1.dat"));
+    for (int y = 1; y <= kBandHeight; ++y)
+      for (int x = 1; x <= kBandWidth; ++x) {
+        const auto v = static_cast<std::int64_t>(value(1, std::stoi(c.column) - 1 + x - 1, y - 1));
+        int want = nodata_level;
+        if (v != 0) {
+          // Over 255 levels skipping the no-data level, or over all 256.
+          const int levels = c.reserved ? 255 : 256;
+          want = v <= 2000   ? 0
+                 : v >= 8000 ? levels - 1
+                             : static_cast<int>((v - 2000) * levels / 6000);
+          if (c.reserved && want >= nodata_level) ++want;
+        }
+        ASSERT_EQ(f.plane.at(x, y), want) << prefix << ": " << x << "," << y;
+      }
+    // The header's text is the same whatever the levels.
+    EXPECT_EQ(f.fields.Band, "1   ");
+    EXPECT_EQ(f.fields.BeginSecond, FitField(c.column, 4));
+  }
+  EXPECT_EQ(Import({in, "--nodata-level", "256"}).status, 2);
+}
+
+TEST(ImporterTest, SummaryOfEachBandAndWarningOfConstantBands) {
+  TempDir dir;
+  // Values 0..511 along the line, 0 is no data: the 2 % and 98 % of the
+  // 511 x 400 valid pixels are 11 and 501.
+  RasterLayout layout = Layout(512, 400, 1, GDT_UInt16);
+  layout.nodata = 0.0;
+  const std::string ramp =
+      WriteRaster(dir.file("ramp.tif"), layout, [](int, int x, int) { return x; });
+  RunResult run = Import({ramp, "-o", dir.path().string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, dir.file("ramp_band1.dat") + "\n" +
+                         "  stretch: 11 -> 1, 501 -> 255 (percentiles 2 and 98 of 204400 valid "
+                         "pixels)\n"
+                         "  no data: 400 pixels -> level 0, kept for no data alone (valid data "
+                         "1..255)\n");
+  const BandFile f = Read(dir.file("ramp_band1.dat"));
+  EXPECT_EQ(f.plane.at(1, 1), 0);
+  EXPECT_EQ(f.plane.at(12, 1), 1);     // 11
+  EXPECT_EQ(f.plane.at(13, 1), 1);     // 12: floor(1 * 255 / 490) = 0, plus 1
+  EXPECT_EQ(f.plane.at(14, 1), 2);     // 13: floor(2 * 255 / 490) = 1, plus 1
+  EXPECT_EQ(f.plane.at(502, 1), 255);  // 501
+
+  // A band of one level only is a trap in class: warned of, also with --quiet.
+  RasterLayout all_nodata = layout;
+  RasterLayout floats = Layout(512, 400, 1, GDT_Float32);
+  RasterLayout plain = Layout(512, 400, 1, GDT_UInt16);
+  struct Case {
+    std::string name;
+    RasterLayout layout;
+    double value;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"empty", all_nodata, 0, "every pixel is level 0 (no valid pixel: all no data)"},
+      {"nan", floats, std::nan(""), "every pixel is level 0 (no valid pixel: all no data)"},
+      {"flat", plain, 1000, "every pixel is level 0 (every valid pixel has the value 1000)"},
+  };
+  for (const auto& c : cases) {
+    const std::string in =
+        WriteRaster(dir.file(c.name + ".tif"), c.layout, [&](int, int, int) { return c.value; });
+    run = Import({in, "-o", dir.path().string(), "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string out = dir.file(c.name + "_band1.dat");
+    EXPECT_EQ(run.out, out + "\n");
+    EXPECT_EQ(run.err, "quelvo-import: warning: " + out + ": " + c.why + "\n");
+  }
+}
+
+// Overwrites the start of every block of band with bytes no decoder accepts.
+void CorruptBand(const std::string& path, int band) {
+  GDALDatasetH ds = GDALOpen(path.c_str(), GA_ReadOnly);
+  ASSERT_NE(ds, nullptr);
+  GDALRasterBandH h = GDALGetRasterBand(ds, band);
+  int block_x = 0, block_y = 0;
+  GDALGetBlockSize(h, &block_x, &block_y);
+  std::vector<long long> offsets;
+  for (int y = 0; y * block_y < GDALGetRasterYSize(ds); ++y) {
+    const std::string key = "BLOCK_OFFSET_0_" + std::to_string(y);
+    const char* offset = GDALGetMetadataItem(h, key.c_str(), "TIFF");
+    ASSERT_NE(offset, nullptr) << key;
+    offsets.push_back(std::stoll(offset));
+  }
+  GDALClose(ds);
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  for (long long offset : offsets) {
+    file.seekp(offset);
+    file.write("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8);
+  }
+}
+
+TEST(ImporterTest, ALaterBandFailingLeavesNothingBehind) {
+  TempDir dir;
+  RasterLayout layout = Layout(600, 500, 3);
+  layout.creation_options = {"COMPRESS=DEFLATE", "INTERLEAVE=BAND"};
+  const std::string in = WriteRaster(dir.file("stack.tif"), layout, Pattern);
+  CorruptBand(in, 3);
+  const std::string kept = testing::WriteBytes(dir.file("stack_band1.dat"), "keep me");
+  for (const std::string& out : {dir.path().string(), dir.file("new/nested")}) {
+    const RunResult run = Import({in, "-o", out, "--force"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("quelvo-import: " + in + ": cannot read band 3 (", 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"stack.tif", "stack_band1.dat"}));
+    EXPECT_EQ(Contents(kept), "keep me");
+  }
+  // The readable bands import.
+  const RunResult run = Import({in, "-o", dir.path().string(), "--force", "--bands", "1,2", "-q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Read(kept).plane.at(1, 1), Pattern(1, 44, 50));
+  EXPECT_EQ(Read(dir.file("stack_band2.dat")).plane.at(1, 1), Pattern(2, 44, 50));
+}
+
+TEST(ImporterTest, OnlyFilesAreRead) {
+  TempDir dir;
+  const std::string fifo = dir.file("pipe.tif");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string loop = dir.file("loop.tif");
+  std::filesystem::create_symlink(dir.file("loop2.tif"), loop);
+  std::filesystem::create_symlink(loop, dir.file("loop2.tif"));
+  const std::string dangling = dir.file("gone.tif");
+  std::filesystem::create_symlink(dir.file("nothing.tif"), dangling);
+  const std::string folder = dir.file("folder");
+  std::filesystem::create_directory(folder);
+  struct Case {
+    std::string input, why;
+  };
+  const Case cases[] = {
+      {fifo, "is a named pipe (FIFO), not a file; give an image file"},
+      {loop, "cannot be opened: its symbolic links form a loop"},
+      {dangling, "is a symbolic link to a file that does not exist"},
+      {folder, "is a folder GDAL does not read as a raster; give an image file in it"},
+      {"/dev/null", "is a device, not a file; give an image file"},
+      {dir.file("missing.tif"), "No such file or directory"},
+  };
+  // Should the pipe ever be opened, a writer set free after 5 s ends the
+  // wait instead of hanging the tests.
+  std::atomic<bool> done{false};
+  std::thread guard([&] {
+    for (int i = 0; i < 100 && !done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (done) return;
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  for (const auto& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult run = Import({c.input, "-o", dir.file("out")});
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(run.status, 1) << c.input;
+    EXPECT_EQ(run.err, "quelvo-import: " + c.input + ": " + c.why + "\n");
+    EXPECT_LT(seconds.count(), 2.0) << c.input;
+  }
+  done = true;
+  guard.join();
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
+}
+
+TEST(ImporterTest, FileNamesAreValidUtf8) {
+  TempDir dir;
+  const std::string latin1 = WriteRaster(dir.file("S\xE3o_Lu\xEDs.tif"), Layout(), Pattern);
+  const std::string utf8 = WriteRaster(dir.file("S\xC3\xA3o.tif"), Layout(), Pattern);
+  RunResult run = Import({latin1, utf8, "-o", dir.path().string(), "-q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string mended = dir.file("S_o_Lu_s_band1.dat");
+  EXPECT_EQ(run.out, mended + "\n" + dir.file("S\xC3\xA3o_band1.dat") + "\n");
+  EXPECT_EQ(run.err, "quelvo-import: warning: " + mended +
+                         ": the file name was not valid UTF-8; each bad byte is written as _\n");
+  EXPECT_EQ(Read(mended).plane.at(1, 1), Pattern(1, 44, 50));
+  run = Import({utf8, "-o", dir.path().string(), "-q", "--prefix", "\x93\x8C\x8B\x9E"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, dir.file("_____band1.dat") + "\n");
 }
 
 }  // namespace

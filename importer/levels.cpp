@@ -42,13 +42,21 @@ std::optional<ValueRange> PercentileRange(std::span<const double> values, MilliP
   return range;
 }
 
-std::uint8_t LinearLevel(double v, double low, double high) {
+std::uint8_t LinearLevel(double v, double low, double high, int levels) {
+  const int top = levels - 1;
   if (v <= low) return 0;
-  if (v >= high) return 255;
-  const long double q =
-      (static_cast<long double>(v) - low) * 256.0L / (static_cast<long double>(high) - low);
+  if (v >= high) return static_cast<std::uint8_t>(top);
+  const long double q = (static_cast<long double>(v) - low) * static_cast<long double>(levels) /
+                        (static_cast<long double>(high) - low);
   if (!std::isfinite(q)) return 0;  // an infinite bound of a percentile of infinite values
-  return static_cast<std::uint8_t>(std::min<long double>(std::floor(q), 255.0L));
+  return static_cast<std::uint8_t>(std::min<long double>(std::floor(q), top));
+}
+
+int LevelRule::lowest_level() const {
+  return reserve_nodata_level && nodata_level == 0 ? 1 : 0;
+}
+int LevelRule::highest_level() const {
+  return reserve_nodata_level && nodata_level == 255 ? 254 : 255;
 }
 
 bool IsNodata(double v, const std::optional<double>& nodata) {
@@ -56,10 +64,13 @@ bool IsNodata(double v, const std::optional<double>& nodata) {
 }
 
 std::uint8_t LevelOf(double v, const LevelRule& rule) {
-  if (IsNodata(v, rule.nodata)) return 0;
+  if (IsNodata(v, rule.nodata)) return rule.nodata_level;
   if (rule.kind == LevelRule::Kind::Unchanged)
     return static_cast<std::uint8_t>(std::clamp(std::floor(v), 0.0, 255.0));
-  return LinearLevel(v, rule.low, rule.high);
+  if (!rule.reserve_nodata_level) return LinearLevel(v, rule.low, rule.high);
+  // 255 levels, the no-data level skipped.
+  const std::uint8_t level = LinearLevel(v, rule.low, rule.high, 255);
+  return level >= rule.nodata_level ? static_cast<std::uint8_t>(level + 1) : level;
 }
 
 std::vector<double> ValidValues(std::span<const double> values,

@@ -25,19 +25,30 @@ struct ValueRange {
 std::optional<ValueRange> PercentileRange(std::span<const double> values, MilliPercent low,
                                           MilliPercent high);
 
-// The linear stretch of v between low and high: 0 at or below low, 255 at or
-// above high, otherwise floor((v - low) * 256 / (high - low)). Computed in
-// extended precision, which is exact for integer values below 2^40: the
-// quotient of such integers is never close enough to a whole number for the
-// rounded division to cross it.
-std::uint8_t LinearLevel(double v, double low, double high);
+// The linear stretch of v between low and high onto levels 0..levels-1
+// (levels 256 or 255): 0 at or below low, levels-1 at or above high,
+// otherwise floor((v - low) * levels / (high - low)). Computed in extended
+// precision, which is exact for integer values below 2^40: the quotient of
+// such integers is never close enough to a whole number for the rounded
+// division to cross it.
+std::uint8_t LinearLevel(double v, double low, double high, int levels = 256);
 
-// How the values of a cut-out become grey levels. Nodata (and NaN) become 0.
+// How the values of a cut-out become grey levels. No-data (and NaN) pixels
+// become nodata_level. With reserve_nodata_level (a cut-out that holds
+// no-data pixels) a linear stretch spreads valid data over the other 255
+// levels, so that no valid pixel shares the no-data level: levels 1..255
+// for no-data level 0.
 struct LevelRule {
   enum class Kind { Linear, Unchanged } kind = Kind::Linear;
   double low = 0;   // Linear
   double high = 0;  // Linear
   std::optional<double> nodata;
+  std::uint8_t nodata_level = 0;
+  bool reserve_nodata_level = false;  // Linear
+
+  // The levels a value at or below low and at or above high get.
+  int lowest_level() const;
+  int highest_level() const;
 };
 bool IsNodata(double v, const std::optional<double>& nodata);
 // Unchanged keeps a value of 0..255 (8-bit data) and clips anything else.

@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "importer/band_header.h"
 #include "importer/cut_out.h"
+#include "scene/band_file.h"
 
 namespace quelvo {
 namespace {
@@ -43,6 +46,50 @@ TEST(CutOutTest, SampledPixelsAndBounds) {
   EXPECT_FALSE(FitsImage(cut, 20 + 511 * 3 + 1, 10 + 399 * 3));
   EXPECT_FALSE(FitsImage(CutOut{-1, 0, 1}, 1000, 1000));
   EXPECT_FALSE(FitsImage(CutOut{0, -1, 1}, 1000, 1000));
+}
+
+TEST(CutOutTest, FitStepShowsTheWholeWindowCentred) {
+  struct Case {
+    long long columns, lines, step, first_line, first_column;
+  };
+  for (const Case c : {Case{2000, 2000, 5, 2, -278}, Case{7000, 300, 14, -2644, -78},
+                       Case{512, 400, 1, 0, 0}, Case{513, 400, 2, -200, -255},
+                       Case{7600, 7700, 20, -141, -1311}, Case{1, 1, 1, -200, -256}}) {
+    const std::string what = std::to_string(c.columns) + " x " + std::to_string(c.lines);
+    EXPECT_EQ(FitStep(c.columns, c.lines), c.step) << what;
+    const CutOut cut = FittedCutOut(Window{0, 0, c.lines, c.columns});
+    EXPECT_EQ(cut.weed, c.step) << what;
+    EXPECT_EQ(cut.first_line, c.first_line) << what;
+    EXPECT_EQ(cut.first_column, c.first_column) << what;
+    // Every step-th pixel of the image is shown (the edges at most one
+    // sample short), with as many filled cells on either side, give or take
+    // one.
+    const CellRange x = CellsInside(cut.first_column, cut.weed, kBandWidth, c.columns);
+    const CellRange y = CellsInside(cut.first_line, cut.weed, kBandHeight, c.lines);
+    EXPECT_GE(x.count(), c.columns / c.step) << what;
+    EXPECT_GE(y.count(), c.lines / c.step) << what;
+    EXPECT_LE(std::abs(kBandWidth - x.end - x.first), 1) << what;
+    EXPECT_LE(std::abs(kBandHeight - y.end - y.first), 1) << what;
+  }
+  // A window is fitted where it lies.
+  const CutOut window = FittedCutOut(Window{100, 200, 800, 1024});
+  EXPECT_EQ(window.weed, 2);
+  EXPECT_EQ(window.first_line, 100);
+  EXPECT_EQ(window.first_column, 200);
+}
+
+TEST(CutOutTest, CellsInsideTheImage) {
+  struct Case {
+    long long first_pixel, weed, size;
+    int first, end;
+  };
+  for (const Case c : {Case{-78, 14, 7000, 6, 506}, Case{0, 1, 600, 0, 512},
+                       Case{600, 1, 600, 0, 0}, Case{-1000, 1, 600, 512, 512}, Case{-3, 2, 5, 2, 4},
+                       Case{88, 1, 600, 0, 512}, Case{89, 1, 600, 0, 511}}) {
+    const CellRange r = CellsInside(c.first_pixel, c.weed, kBandWidth, c.size);
+    EXPECT_EQ(r.first, c.first) << c.first_pixel << " step " << c.weed;
+    EXPECT_EQ(r.end, c.end) << c.first_pixel << " step " << c.weed;
+  }
 }
 
 TEST(PercentileTest, NearestRank) {
@@ -113,6 +160,38 @@ TEST(LevelOfTest, NodataAndUnchanged) {
   EXPECT_EQ(LevelOf(-9999, linear), 0);
   EXPECT_EQ(ValidValues(std::vector<double>{1, -9999, std::nan(""), 3}, -9999.0),
             (std::vector<double>{1, 3}));
+}
+
+TEST(LevelOfTest, NodataLevelKeptForNodataAlone) {
+  // 0..255 stretched over the 255 levels other than the no-data level.
+  struct Case {
+    int nodata_level;
+    double v;
+    int want;
+  };
+  for (const Case c :
+       {Case{0, 0, 1}, Case{0, 1, 2}, Case{0, 128, 129}, Case{0, 254, 255}, Case{0, 255, 255},
+        Case{0, -7, 1}, Case{255, 0, 0}, Case{255, 255, 254}, Case{255, 128, 128},
+        Case{100, 99, 99}, Case{100, 100, 101}, Case{100, 255, 255}, Case{100, 0, 0}}) {
+    LevelRule rule{LevelRule::Kind::Linear, 0, 255, -1.0};
+    rule.nodata_level = static_cast<std::uint8_t>(c.nodata_level);
+    rule.reserve_nodata_level = true;
+    EXPECT_EQ(LevelOf(c.v, rule), c.want) << c.v << " with no-data level " << c.nodata_level;
+    EXPECT_EQ(LevelOf(-1, rule), c.nodata_level);
+    EXPECT_EQ(LevelOf(std::nan(""), rule), c.nodata_level);
+  }
+  // Without no data in the cut-out all 256 levels; unchanged levels stay.
+  LevelRule all{LevelRule::Kind::Linear, 0, 255, -1.0};
+  all.nodata_level = 9;
+  EXPECT_EQ(LevelOf(0, all), 0);
+  EXPECT_EQ(LevelOf(9, all), 9);
+  EXPECT_EQ(LevelOf(-1, all), 9);
+  LevelRule unchanged{LevelRule::Kind::Unchanged, 0, 0, 7.0};
+  unchanged.nodata_level = 200;
+  unchanged.reserve_nodata_level = true;
+  EXPECT_EQ(LevelOf(7, unchanged), 200);
+  EXPECT_EQ(LevelOf(0, unchanged), 0);
+  EXPECT_EQ(LevelOf(200, unchanged), 200);
 }
 
 TEST(BandHeaderTest, FieldsAtTheirOffsetsCutOrPaddedRestBlank) {
