@@ -54,10 +54,11 @@ std::string WithoutTrailingSlashes(std::string path) {
 // A new empty file named .NAME.XXXXXX beside path; returns its name and
 // leaves its descriptor in fd.
 std::string MakeTemporary(const std::string& path, const std::string& tag, int& fd) {
-  const std::filesystem::path target(path);
-  std::string name =
-      (std::filesystem::path(ParentOf(path)) / ("." + target.filename().string() + tag + ".XXXXXX"))
-          .string();
+  std::string file = ".";
+  file += std::filesystem::path(path).filename().string();
+  file += tag;
+  file += ".XXXXXX";
+  const std::string name = (std::filesystem::path(ParentOf(path)) / file).string();
   std::vector<char> buffer(name.begin(), name.end());
   buffer.push_back('\0');
   fd = ::mkstemp(buffer.data());
