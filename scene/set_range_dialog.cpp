@@ -84,14 +84,26 @@ void TfrmSetRange::btnOkClick() {
   range_.upper = ParseInteger(edtUpper->text().toStdString());
 }
 
+// A field the keyboard moves to has its whole text selected, so that typing
+// replaces the limit instead of adding digits to it.
 void TfrmSetRange::FormShow() {
-  edtLower->setFocus();
+  edtLower->setFocus(Qt::TabFocusReason);
+  edtLower->selectAll();
 }
 
 void TfrmSetRange::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   CentreOnScreen(this);
   FormShow();
+}
+
+// Qt selects a line edit's text when it gets a Tab focus event, which comes
+// only once the window system has activated the dialog; selecting here does
+// not depend on that.
+bool TfrmSetRange::focusNextPrevChild(bool next) {
+  const bool moved = QDialog::focusNextPrevChild(next);
+  if (auto* field = qobject_cast<QLineEdit*>(focusWidget())) field->selectAll();
+  return moved;
 }
 
 void TfrmSetRange::keyPressEvent(QKeyEvent* event) {

@@ -136,5 +136,45 @@ TEST(SetRangeDialog, ControlsFontsTabOrderAndFocus) {
   }
 }
 
+// A field that gets the focus has its whole text selected, so typing replaces
+// it: on each showing (the kept texts of an earlier showing too), after Tab
+// and after Shift+Tab, whether or not the window system has made the dialog
+// the active window yet.
+TEST(SetRangeDialog, TypingReplacesTheFocusedFieldsWholeText) {
+  ScriptedModal modal;
+  DisplayRange range;
+  TfrmSetRange dialog(modal, range);
+  const auto type = [&dialog](const char* keys) {
+    QTest::keyClicks(dialog.focusWidget(), QString::fromLatin1(keys));
+  };
+  const auto key = [&dialog](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(dialog.focusWidget(), k, modifiers);
+  };
+  dialog.SetFieldTexts({50, 255});
+  modal.then([&](QDialog&) {
+    type("7");
+    key(Qt::Key_Tab);
+    type("100");
+    key(Qt::Key_Return);
+  });
+  modal.exec(dialog);
+  EXPECT_EQ(range, (DisplayRange{7, 100}));
+  // The next showing starts with the texts typed last.
+  modal.then([&](QDialog&) {
+    type("20");
+    key(Qt::Key_Tab);
+    type("30");
+    key(Qt::Key_Tab);  // to OK
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    type("40");
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    type("10");
+    key(Qt::Key_Return);
+  });
+  modal.exec(dialog);
+  EXPECT_EQ(range, (DisplayRange{10, 40}));
+  EXPECT_TRUE(modal.errors.isEmpty()) << modal.errors.join('\n').toStdString();
+}
+
 }  // namespace
 }  // namespace quelvo
