@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QListView>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPushButton>
@@ -431,6 +433,65 @@ TEST(PictureExport, ReplacesAnExistingFile) {
   modal.save(QString::fromStdString(path));
   SavePictureItemClick(modal, w.client, *w.imgSavePic, w.SaveDialog);
   EXPECT_EQ(ReadBmp(path).width(), 609);
+}
+
+// ---------------------------------------------------------------------------
+// The file dialogs
+
+// The names the dialog's file list shows once its folder has been read.
+QStringList Listed(QFileDialog& dialog, int expected) {
+  auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+  if (!view) return {QStringLiteral("no list")};
+  const auto listed = [view] {
+    QStringList names;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row)
+      names << view->model()->index(row, 0, root).data().toString();
+    names.sort();
+    return names;
+  };
+  if (QTest::qWaitFor([&] { return listed().size() >= expected; }, 5000))
+    QTest::qWait(50);  // nothing more arrives
+  return listed();
+}
+
+// The open dialog lists every file; the save dialog lists the folders and the
+// names ending in "bmp" in any case, so no band file is offered for replacing;
+// it never asks before replacing.
+TEST(FileDialogs, TheSaveDialogListsFoldersAndBmpNamesTheOpenDialogEveryFile) {
+  TempDir dir;
+  for (const char* name : {"a.bmp", "B.BMP", "c.Bmp", "slidebmp", "sample_band1.dat", "README.txt",
+                           "noext", "bmp.dat"})
+    testing::WriteBytes(dir.file(name), "x");
+  fs::create_directory(dir.path() / "folder");
+  fs::create_directory(dir.path() / "scenes.dat");
+  const QStringList all = {"B.BMP", "README.txt",       "a.bmp",      "bmp.dat", "c.Bmp", "folder",
+                           "noext", "sample_band1.dat", "scenes.dat", "slidebmp"};
+  const QStringList bitmaps = {"B.BMP", "a.bmp", "c.Bmp", "folder", "scenes.dat", "slidebmp"};
+  struct Case {
+    const char* what;
+    QString filter;
+    bool save;
+    const QStringList& listed;
+  };
+  const Case cases[] = {
+      {"open", "すべてのﾌｧｲﾙ (*.*)|*.*", false, all},
+      {"save with the export's filter", "BMPﾌｧｲﾙ(*bmp)|*bmp", true, bitmaps},
+      {"save before the export sets its filter", "すべてのﾌｧｲﾙ (*.*)|*.*", true, all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileDialogState state;
+    state.filter = c.filter;
+    state.defaultExt = c.save ? "bmp" : "";
+    state.initialDir = QString::fromStdString(dir.path().string());
+    QFileDialog dialog;
+    SetUpFileDialog(dialog, state, c.save);
+    EXPECT_EQ(dialog.nameFilters(), QStringList({c.filter.section('|', 0, 0)}));
+    EXPECT_EQ(Listed(dialog, c.listed.size()).join(' '), c.listed.join(' '));
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(dialog.acceptMode(), c.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  }
 }
 
 }  // namespace

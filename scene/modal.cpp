@@ -32,31 +32,43 @@ void QtModal::error(QWidget* parent, const QString& text) {
   box.exec();
 }
 
-namespace {
-
-// The dialog shows the filter text as written ("text (pattern)"), but lists
-// every file: on this system "*.*" would hide names without a dot.
-bool RunFileDialog(QWidget* parent, FileDialogState& state, QFileDialog::AcceptMode mode) {
-  QFileDialog dialog(parent);
+void SetUpFileDialog(QFileDialog& dialog, const FileDialogState& state, bool save) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(mode);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   const QString text = state.filter.section('|', 0, 0);
   dialog.setNameFilter(text);
+  // The save list follows the filter's pattern part, not its text, with
+  // "*.*" meaning every file as it does where the filters come from; the file
+  // system model matches names in any case.
+  QStringList patterns;
+  if (save) {
+    for (const QString& pattern : state.filter.section('|', 1, 1).split(';', Qt::SkipEmptyParts))
+      patterns << (pattern.trimmed() == QStringLiteral("*.*") ? QStringLiteral("*")
+                                                              : pattern.trimmed());
+  }
+  if (patterns.isEmpty()) patterns << QStringLiteral("*");
   if (auto* model = dialog.findChild<QFileSystemModel*>()) {
-    const auto showAll = [model] { model->setNameFilters({"*"}); };
-    showAll();
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, showAll);
+    const auto listPatterns = [model, patterns] { model->setNameFilters(patterns); };
+    listPatterns();
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, listPatterns);
   }
   if (!state.fileName.isEmpty()) {
     dialog.selectFile(state.fileName);
   } else if (!state.initialDir.isEmpty()) {
     dialog.setDirectory(state.initialDir);
   }
+}
+
+namespace {
+
+bool RunFileDialog(QWidget* parent, FileDialogState& state, bool save) {
+  QFileDialog dialog(parent);
+  SetUpFileDialog(dialog, state, save);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   QString chosen = dialog.selectedFiles().constFirst();
-  if (mode == QFileDialog::AcceptSave) chosen = WithDefaultExtension(chosen, state.defaultExt);
+  if (save) chosen = WithDefaultExtension(chosen, state.defaultExt);
   state.fileName = chosen;
   return true;
 }
@@ -64,11 +76,11 @@ bool RunFileDialog(QWidget* parent, FileDialogState& state, QFileDialog::AcceptM
 }  // namespace
 
 bool QtModal::openFile(QWidget* parent, FileDialogState& state) {
-  return RunFileDialog(parent, state, QFileDialog::AcceptOpen);
+  return RunFileDialog(parent, state, false);
 }
 
 bool QtModal::saveFile(QWidget* parent, FileDialogState& state) {
-  return RunFileDialog(parent, state, QFileDialog::AcceptSave);
+  return RunFileDialog(parent, state, true);
 }
 
 int QtModal::exec(QDialog& dialog) {

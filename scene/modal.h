@@ -7,6 +7,7 @@
 #include <QString>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 namespace quelvo {
@@ -14,7 +15,7 @@ namespace quelvo {
 // One file dialog of a window (open or save). Each keeps the file chosen last
 // as its starting selection.
 struct FileDialogState {
-  QString filter;      // "text|pattern", shown as written; every file is listed
+  QString filter;      // "text|pattern": the text is shown as written (see SetUpFileDialog)
   QString defaultExt;  // appended to a name typed without extension ("" for none)
   QString fileName;    // the file chosen last
   QString initialDir;  // where the first use starts when no file was chosen yet
@@ -46,6 +47,14 @@ class QtModal : public Modal {
   bool saveFile(QWidget* parent, FileDialogState& state) override;
   int exec(QDialog& dialog) override;
 };
+
+// The file dialog QtModal runs, set up but not shown: its filter text shown as
+// written, the starting selection or folder, no question before replacing a
+// file. The open dialog lists every file (on this system "*.*" would hide the
+// names without a dot); the save dialog lists the folders and the files its
+// filter's patterns match, in any case, so that the export does not offer a
+// band file for replacing.
+void SetUpFileDialog(QFileDialog& dialog, const FileDialogState& state, bool save);
 
 // The path with the default extension appended when its file name has none.
 QString WithDefaultExtension(const QString& path, const QString& defaultExt);
