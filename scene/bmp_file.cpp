@@ -83,9 +83,23 @@ int CreateSibling(const std::filesystem::path& target, std::string& name) {
   std::mt19937 random(seed() ^ (static_cast<unsigned>(getpid()) << 8) ^ counter++);
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  // The temporary name carries the target's name for whoever finds it after a
+  // crash, shortened to keep within the folder's name limit: a legal target
+  // name must never fail for its temporary's length.
+  const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  constexpr std::size_t kAdded = 1 + 1 + 9 + 4;  // "." name "." number ".tmp"
+  const std::size_t room = limit > static_cast<long>(kAdded)
+                               ? static_cast<std::size_t>(limit) - kAdded
+                               : std::size_t{255} - kAdded;
+  std::string stem = target.filename().string();
+  if (stem.size() > room) {
+    std::size_t cut = room;
+    // Not inside a UTF-8 sequence: back up over its continuation bytes.
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+    stem.resize(cut);
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string leaf =
-        "." + target.filename().string() + "." + std::to_string(random() % 1000000000u) + ".tmp";
+    const std::string leaf = "." + stem + "." + std::to_string(random() % 1000000000u) + ".tmp";
     name = (folder / leaf).string();
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;

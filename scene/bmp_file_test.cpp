@@ -88,6 +88,29 @@ TEST(ReplaceFile, NewFileHasTheOrdinaryModeAndNoLeftovers) {
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"new.bmp"});
 }
 
+// Every legal name can be saved, new or replaced: the temporary file beside
+// it keeps within the file system's name limit however long the name is
+// (255 bytes here), and a name of many-byte characters does too.
+TEST(ReplaceFile, NamesUpToTheLengthLimitAreSaved) {
+  TempDir dir;
+  std::string kana;
+  for (int i = 0; i < 83; ++i) kana += "あ";  // 249 bytes
+  std::vector<std::string> names;
+  for (std::size_t length : {200u, 240u, 241u, 250u, 255u})
+    names.push_back(std::string(length - 4, 'n') + ".bmp");
+  names.push_back(kana + ".bmp");
+  names.push_back(kana + "ああ");  // 255 bytes, no extension
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    const std::string path = dir.file(name);
+    ASSERT_NO_THROW(ReplaceFile(path, "first"));
+    ASSERT_NO_THROW(ReplaceFile(path, "second"));
+    EXPECT_EQ(ReadAll(path), "second");
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{name});
+    fs::remove(path);
+  }
+}
+
 TEST(ReplaceFile, ExistingFileIsReplacedAndKeepsItsMode) {
   TempDir dir;
   const std::string path = dir.file("old.bmp");
