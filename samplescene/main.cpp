@@ -12,13 +12,17 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: quelvo-samplescene [--seed N] --out DIR\n"
+    "Usage: quelvo-samplescene [--seed N] [--force] --out DIR\n"
     "Writes a sample scene for the Quelvo programs into DIR (made if missing):\n"
     "six band files sample_band1.dat .. sample_band7.dat (bands 1 2 3 4 5 7),\n"
     "the ground truth sample_truth.dat and sample_truth.bmp, and README.txt.\n"
+    "It replaces only files of those names that it wrote itself and that are\n"
+    "unchanged since (it keeps a record of them in DIR/.quelvo-samplescene), and\n"
+    "writes the whole set or, when it cannot, nothing.\n"
     "  --seed N   the scene's seed, a whole number 0 .. 18446744073709551615 (default 1);\n"
     "             the same seed always gives the same files\n"
     "  --out DIR  the folder to write into\n"
+    "  --force    replace files of those names even if they are not its own\n"
     "  --help     show this text\n";
 
 int Fail(const std::string& message) {
@@ -44,11 +48,16 @@ bool ParseSeed(const std::string& text, std::uint64_t& seed) {
 int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   std::string out;
+  bool force = false;
   for (int k = 1; k < argc; ++k) {
     const std::string arg = argv[k];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
+    }
+    if (arg == "--force") {
+      force = true;
+      continue;
     }
     if (arg == "--seed" || arg == "--out") {
       if (k + 1 >= argc) return Fail(arg + " needs a value (try --help)");
@@ -65,6 +74,18 @@ int main(int argc, char** argv) {
   }
   if (out.empty()) return Fail("no output folder: give --out DIR (try --help)");
 
+  if (!force) {
+    const auto foreign = quelvo::sample::ForeignFiles(out);
+    if (!foreign.empty()) {
+      std::string names;
+      for (const std::string& path : foreign) names += (names.empty() ? "" : ", ") + path;
+      std::fprintf(stderr,
+                   "quelvo-samplescene: will not replace %s: not written by quelvo-samplescene or "
+                   "changed since; nothing written (--force replaces %s)\n",
+                   names.c_str(), foreign.size() == 1 ? "it" : "them");
+      return 1;
+    }
+  }
   try {
     const auto scene = quelvo::sample::MakeSampleScene(seed);
     quelvo::sample::WriteSampleScene(*scene, out);

@@ -1,4 +1,8 @@
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "samplescene/scene_writer.h"
 
@@ -20,6 +24,17 @@ void BM_SceneFileBytes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SceneFileBytes)->Unit(benchmark::kMillisecond);
+
+// The check before a run writes over an earlier one: every file of the set
+// read back and compared with the record of what was written.
+void BM_ForeignFilesOfAWholeSet(benchmark::State& state) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("quelvo-samplescene-bench-" + std::to_string(::getpid()));
+  quelvo::sample::WriteSampleScene(*quelvo::sample::MakeSampleScene(1), dir.string());
+  for (auto _ : state) benchmark::DoNotOptimize(quelvo::sample::ForeignFiles(dir.string()));
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ForeignFilesOfAWholeSet)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

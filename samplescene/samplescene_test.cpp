@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -236,6 +239,86 @@ TEST(SampleScene, WriteFailureLeavesNoHalfWrittenFile) {
   // A folder path running through a file cannot be made.
   std::ofstream(dir.path() / "plain") << "x";
   EXPECT_THROW(WriteSampleScene(*scene, (dir.path() / "plain" / "sample").string()), QuelvoError);
+}
+
+// A disk that fills up while the set is written leaves the folder as it was:
+// no new file of the set alone, the files of an earlier run untouched.
+TEST(SampleScene, ASetThatCannotBeWrittenWholeLeavesTheFolderAsItWas) {
+  TempDir dir;
+  const auto scene = MakeSampleScene(1);
+  std::size_t room = 0;
+  const auto fullDisk = [&room](int fd, const void* data, std::size_t size) -> ssize_t {
+    if (room == 0) return errno = ENOSPC, -1;
+    const std::size_t n = std::min(size, room);
+    room -= n;
+    return ::write(fd, data, n);
+  };
+  const auto entries = [&dir] {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      files[entry.path().filename().string()] = ReadAll(entry.path());
+    return files;
+  };
+  for (const bool earlierRun : {false, true}) {
+    SCOPED_TRACE(earlierRun ? "over an earlier run" : "into an empty folder");
+    if (earlierRun) WriteSampleScene(*MakeSampleScene(2), dir.path().string());
+    const auto before = entries();
+    room = 3 * kBandFileSize + 1000;  // three band files and a bit of the fourth
+    try {
+      WriteSampleScene(*scene, dir.path().string(), fullDisk);
+      ADD_FAILURE() << "no error";
+    } catch (const QuelvoError& e) {
+      EXPECT_EQ(e.code(), ENOSPC);
+    }
+    EXPECT_EQ(entries(), before);
+  }
+}
+
+// The tool replaces only files it wrote itself and that nobody has changed
+// since; anything else of those names (a README with the user's notes, a band
+// file of the user's) makes it refuse, naming the file, unless --force.
+TEST(SampleSceneTool, ReplacesOnlyItsOwnFilesUnlessForced) {
+  TempDir dir;
+  const std::string tool = QUELVO_SAMPLESCENE_TOOL;
+  const std::filesystem::path out = dir.path() / "scene";
+  const std::string err = dir.file("err.txt");
+  const auto run = [&](const std::string& options) {
+    return std::system(
+        (tool + " " + options + " --out '" + out.string() + "' 2>'" + err + "'").c_str());
+  };
+  ASSERT_EQ(run("--seed 4"), 0);
+  ASSERT_EQ(run("--seed 5"), 0);  // its own files, unchanged since
+  EXPECT_EQ(ReadAll(out / BandFileName(3)), BandBytes(*MakeSampleScene(5), BandIndex(3)));
+
+  struct Case {
+    const char* what;
+    std::string name, content;
+  };
+  const std::string readme = ReadAll(out / kReadmeName);
+  const Case cases[] = {
+      {"notes added to the README", kReadmeName, readme + "My notes on the lake.\n"},
+      {"the user's band file", BandFileName(3), "a band of the user's"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(run("--seed 5"), 0);
+    std::ofstream(out / c.name, std::ios::binary) << c.content;
+    const std::string band1 = ReadAll(out / BandFileName(1));
+    EXPECT_NE(run("--seed 6"), 0);
+    const std::string message = ReadAll(err);
+    EXPECT_NE(message.find((out / c.name).string()), std::string::npos) << message;
+    EXPECT_NE(message.find("--force"), std::string::npos) << message;
+    EXPECT_EQ(ReadAll(out / c.name), c.content);
+    EXPECT_EQ(ReadAll(out / BandFileName(1)), band1);  // nothing written
+    ASSERT_EQ(run("--seed 6 --force"), 0);
+    EXPECT_EQ(ReadAll(out / BandFileName(1)), BandBytes(*MakeSampleScene(6), BandIndex(1)));
+  }
+  // Files of those names in a folder it never wrote into are not its own.
+  const std::filesystem::path notes = dir.path() / "notes";
+  std::filesystem::create_directory(notes);
+  std::ofstream(notes / kReadmeName) << "notes";
+  EXPECT_NE(std::system((tool + " --out '" + notes.string() + "' 2>/dev/null").c_str()), 0);
+  EXPECT_EQ(ReadAll(notes / kReadmeName), "notes");
 }
 
 TEST(SampleSceneTool, WritesTheSceneAndReportsAnUnwritableFolderInOneLine) {

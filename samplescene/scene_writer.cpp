@@ -7,6 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <sstream>
 #include <system_error>
 
 #include "scene/errors.h"
@@ -54,29 +59,73 @@ std::string Format(const char* format, double a, double b = 0, double c = 0, dou
   throw QuelvoError(ErrorKind::CannotCreate, path, err);
 }
 
-void WriteAtomically(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::path temp = path;
-  temp += ".part";
-  const std::string tempName = temp.string();
-  const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) CannotCreate(path.string(), errno);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+// The first line of the record of the files a run wrote (kManifestName).
+constexpr const char* kManifestTitle = "# files written by quelvo-samplescene: name size checksum";
+
+// 64-bit FNV-1a: enough to tell a changed file from the one written.
+std::uint64_t Checksum(const std::string& bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (unsigned char byte : bytes) hash = (hash ^ byte) * 0x100000001b3ull;
+  return hash;
+}
+
+std::string ManifestLine(const std::string& name, const std::string& bytes) {
+  char checksum[17];
+  std::snprintf(checksum, sizeof checksum, "%016llx",
+                static_cast<unsigned long long>(Checksum(bytes)));
+  return name + " " + std::to_string(bytes.size()) + " " + checksum + "\n";
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A file of the set written to a temporary name beside its target.
+struct Pending {
+  std::filesystem::path target;
+  std::string temporary;
+};
+
+void RemoveTemporaries(const std::vector<Pending>& pending) {
+  for (const Pending& p : pending) ::unlink(p.temporary.c_str());
+}
+
+// Writes bytes to a new temporary file beside target and flushes it to the
+// disk; returns its name, or throws with the failure's errno after removing it.
+std::string WriteTemporary(const std::filesystem::path& target, const std::string& bytes,
+                           const WriteChunk& write) {
+  static unsigned counter = 0;
+  std::random_device seed;
+  std::mt19937 random(seed() ^ (static_cast<unsigned>(::getpid()) << 8) ^ counter++);
+  std::string name;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    name = (target.parent_path() / ("." + target.filename().string() + "." +
+                                    std::to_string(random() % 1000000u) + ".part"))
+               .string();
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) CannotCreate(target.string(), errno);
+  int err = 0;
+  for (std::size_t done = 0; done < bytes.size() && err == 0;) {
+    const ssize_t n = write ? write(fd, bytes.data() + done, bytes.size() - done)
+                            : ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      ::close(fd);
-      ::unlink(tempName.c_str());
-      CannotCreate(path.string(), err);
+      err = n < 0 && errno != 0 ? errno : ENOSPC;
+    } else {
+      done += static_cast<std::size_t>(n);
     }
-    done += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0 || std::rename(tempName.c_str(), path.string().c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tempName.c_str());
-    CannotCreate(path.string(), err);
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlink(name.c_str());
+    CannotCreate(target.string(), err);
   }
+  return name;
 }
 
 }  // namespace
@@ -96,7 +145,7 @@ std::string BandFileName(int bandNumber) {
 std::vector<std::string> SampleFileNames() {
   std::vector<std::string> names;
   for (const auto& band : kSampleBands) names.push_back(BandFileName(band.number));
-  names.insert(names.end(), {kTruthFileName, kTruthPictureName, kReadmeName});
+  names.insert(names.end(), {kTruthFileName, kTruthPictureName, kReadmeName, kManifestName});
   return names;
 }
 
@@ -241,18 +290,77 @@ std::string ReadmeText(const SampleScene& scene) {
   return text;
 }
 
-void WriteSampleScene(const SampleScene& scene, const std::string& folder) {
+void WriteSampleScene(const SampleScene& scene, const std::string& folder,
+                      const WriteChunk& write) {
   const std::filesystem::path dir(folder);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) CannotCreate(folder, ec.value());
   if (!std::filesystem::is_directory(dir, ec)) CannotCreate(folder, ENOTDIR);
+
+  // Every file goes to a temporary name first; only when all are on the disk
+  // are they renamed into place, so a full disk or a failed write leaves no
+  // file of the new set and every file of an earlier one as it was.
+  std::vector<Pending> pending;
+  std::string manifest = std::string(kManifestTitle) + "\n";
+  const auto add = [&](const std::string& name, const std::string& bytes) {
+    try {
+      pending.push_back({dir / name, WriteTemporary(dir / name, bytes, write)});
+    } catch (...) {
+      RemoveTemporaries(pending);
+      throw;
+    }
+    manifest += ManifestLine(name, bytes);
+  };
   for (int b = 0; b < kSampleBandCount; ++b)
-    WriteAtomically(dir / BandFileName(kSampleBands[static_cast<std::size_t>(b)].number),
-                    BandBytes(scene, b));
-  WriteAtomically(dir / kTruthFileName, TruthBytes(scene));
-  WriteAtomically(dir / kTruthPictureName, TruthPictureBytes(scene.land));
-  WriteAtomically(dir / kReadmeName, ReadmeText(scene));
+    add(BandFileName(kSampleBands[static_cast<std::size_t>(b)].number), BandBytes(scene, b));
+  add(kTruthFileName, TruthBytes(scene));
+  add(kTruthPictureName, TruthPictureBytes(scene.land));
+  add(kReadmeName, ReadmeText(scene));
+  // Written last: a set cut short by a failed rename is not recorded as the
+  // tool's, so the next run asks for --force rather than guess.
+  add(kManifestName, manifest);
+  for (std::size_t k = 0; k < pending.size(); ++k) {
+    if (::rename(pending[k].temporary.c_str(), pending[k].target.c_str()) != 0) {
+      const int err = errno;
+      RemoveTemporaries({pending.begin() + static_cast<std::ptrdiff_t>(k), pending.end()});
+      CannotCreate(pending[k].target.string(), err);
+    }
+  }
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    if (::fsync(fd) != 0) {
+      // Some file systems cannot sync a folder; the files themselves are on the disk.
+    }
+    ::close(fd);
+  }
+}
+
+std::vector<std::string> ForeignFiles(const std::string& folder) {
+  const std::filesystem::path dir(folder);
+  // What the last run recorded: name -> "size checksum".
+  std::map<std::string, std::string> recorded;
+  std::istringstream manifest(ReadFile(dir / kManifestName));
+  std::string line;
+  if (std::getline(manifest, line) && line == kManifestTitle) {
+    while (std::getline(manifest, line)) {
+      const auto space = line.find(' ');
+      if (space != std::string::npos) recorded[line.substr(0, space)] = line;
+    }
+  }
+  std::vector<std::string> foreign;
+  for (const std::string& name : SampleFileNames()) {
+    const std::filesystem::path path = dir / name;
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (ec || !std::filesystem::exists(status)) continue;  // nothing there
+    if (name == kManifestName) continue;                   // the record itself
+    const auto entry = recorded.find(name);
+    if (!std::filesystem::is_regular_file(status) || entry == recorded.end() ||
+        ManifestLine(name, ReadFile(path)) != entry->second + "\n")
+      foreign.push_back(path.string());
+  }
+  return foreign;
 }
 
 }  // namespace quelvo::sample

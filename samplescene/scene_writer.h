@@ -10,6 +10,7 @@
 #include "samplescene/landscape.h"
 #include "samplescene/spectra.h"
 #include "scene/band_file.h"
+#include "scene/bmp_file.h"
 
 namespace quelvo::sample {
 
@@ -27,6 +28,9 @@ std::string BandFileName(int bandNumber);  // "sample_band4.dat"
 constexpr const char* kTruthFileName = "sample_truth.dat";
 constexpr const char* kTruthPictureName = "sample_truth.bmp";
 constexpr const char* kReadmeName = "README.txt";
+// The record of what the last run wrote (each file's name, size and checksum),
+// so that a later run knows which files are its own to replace.
+constexpr const char* kManifestName = ".quelvo-samplescene";
 // Every file WriteSampleScene writes, in the order it writes them.
 std::vector<std::string> SampleFileNames();
 
@@ -45,9 +49,19 @@ std::string ReadmeText(const SampleScene& scene);
 // colours for codes 1..6, white for cloud, dark grey for its shadow.
 std::uint32_t TruthColor(int cover);
 
-// Writes every file of the scene into folder (made if missing). Each file is
-// written to a temporary name and renamed into place, so a failure leaves no
-// half-written file. Raises QuelvoError(CannotCreate, path, errno).
-void WriteSampleScene(const SampleScene& scene, const std::string& folder);
+// Writes every file of the scene into folder (made if missing), replacing
+// files of those names. All of them are first written to temporary names and
+// flushed, then renamed into place, so a failed write (a full disk) leaves no
+// file of the new set and the folder as it was. Raises
+// QuelvoError(CannotCreate, path, errno). write is the seam tests use to make
+// writing fail.
+void WriteSampleScene(const SampleScene& scene, const std::string& folder,
+                      const WriteChunk& write = nullptr);
+
+// The files in folder that WriteSampleScene would replace but did not write
+// itself, or that were changed since (a README with the user's notes, a band
+// file of the user's, a folder of that name): their paths, none when the
+// folder holds only what the last run wrote.
+std::vector<std::string> ForeignFiles(const std::string& folder);
 
 }  // namespace quelvo::sample
