@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "samplescene/sample_scene_dir.h"
 #include "samplescene/scene_writer.h"
 #include "scene/band_file.h"
 #include "scene/errors.h"
@@ -341,14 +340,6 @@ TEST(SampleSceneTool, WritesTheSceneAndReportsAnUnwritableFolderInOneLine) {
   for (const char* bad : {"--seed x --out d", "--seed", "--frobnicate", "--seed 1"})
     EXPECT_NE(std::system((tool + " " + bad + " 2>/dev/null").c_str()), 0) << bad;
   EXPECT_EQ(std::system((tool + " --help >/dev/null").c_str()), 0);
-}
-
-TEST(SampleSceneDir, PrefersTheBuildTreeFolder) {
-  const std::string dir = SampleSceneDir();
-  if (std::filesystem::is_directory(QUELVO_SAMPLE_BUILD_DIR_FOR_TEST))
-    EXPECT_EQ(dir, QUELVO_SAMPLE_BUILD_DIR_FOR_TEST);
-  else
-    EXPECT_TRUE(dir.empty() || std::filesystem::is_directory(dir));
 }
 
 }  // namespace

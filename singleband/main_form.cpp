@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "samplescene/sample_scene_dir.h"
+#include "scene/sample_scene_dir.h"
 #include "scene/about_dialog.h"
 #include "scene/command.h"
 #include "scene/info_dialog.h"

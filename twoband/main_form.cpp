@@ -12,7 +12,7 @@
 #include <QMenuBar>
 #include <QPalette>
 
-#include "samplescene/sample_scene_dir.h"
+#include "scene/sample_scene_dir.h"
 #include "scene/command.h"
 #include "scene/info_dialog.h"
 #include "scene/picture_export.h"

@@ -21,3 +21,7 @@ PY
 header > "$out/header-only"
 { header; head -c 204800 /dev/urandom; } > "$out/complete"
 { header; head -c 1000 /dev/zero; } > "$out/short-pixels"
+# Display-range texts, good and bad.
+for t in '12' '  -7' '+5' '2147483647' '-2147483648' '2147483648' '12 ' '$10' ' 1.5'; do
+  printf '%s' "$t" > "$out/range-$(printf '%s' "$t" | od -An -tx1 | tr -d ' \n')"
+done
