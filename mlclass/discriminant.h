@@ -7,6 +7,7 @@
 
 #include "mlclass/statistics.h"
 #include "scene/errors.h"
+#include "scene/precision.h"
 #include "twoband/categories.h"
 
 namespace quelvo::pelundra {

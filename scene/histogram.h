@@ -6,6 +6,7 @@
 
 #include "scene/band_file.h"
 #include "scene/bitmap.h"
+#include "scene/precision.h"
 
 namespace quelvo {
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "scene/precision.h"
+
 namespace quelvo {
 
 // Lower (black) and upper (white) grey level; any integers are accepted.
