@@ -5,18 +5,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "scene/band_file.h"
 #include "scene/errors.h"
 
 namespace quelvo::pelundra {
-
-std::int32_t TrainingAreaPixels(Point corner1, Point corner2) {
-  const auto limitX = [](std::int32_t x) { return std::clamp(x, 1, kBandWidth); };
-  const auto limitY = [](std::int32_t y) { return std::clamp(y, 1, kBandHeight); };
-  const std::int32_t width = limitX(corner2.x) - limitX(corner1.x) + 1;
-  const std::int32_t height = limitY(corner2.y) - limitY(corner1.y) + 1;
-  return width > 0 && height > 0 ? width * height : 0;
-}
 
 std::optional<Ellipse> EqualProbabilityEllipse(const TCategory& c, double k) {
   // Products of two floats are exact in extended precision.

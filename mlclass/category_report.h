@@ -24,10 +24,6 @@ struct TrainingArea {
   SceneSource scene;        // the planes the statistics were taken from
 };
 
-// The cells ComputeCategoryStatistics visits for the corners: limited to the
-// planes as it limits them, 0 when the end lies left of or above the start.
-std::int32_t TrainingAreaPixels(Point corner1, Point corner2);
-
 // The equal-probability contour of a two-band Gaussian: the points at
 // Mahalanobis distance k from the mean, an ellipse in grey levels.
 struct Ellipse {

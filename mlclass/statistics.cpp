@@ -28,16 +28,28 @@ inline void DivideByCount(float& field, std::int32_t n) {
   Store(field, static_cast<long double>(field) / n);
 }
 
+struct Corners {
+  std::int32_t x1, y1, x2, y2;
+};
+
+Corners LimitCorners(Point corner1, Point corner2) {
+  // An end before the first column or line keeps its side of the start, so
+  // n keeps its sign and no cell is visited.
+  return {std::clamp(corner1.x, 1, kBandWidth), std::clamp(corner1.y, 1, kBandHeight),
+          std::clamp(corner2.x, -kBandWidth, kBandWidth),
+          std::clamp(corner2.y, -kBandHeight, kBandHeight)};
+}
+
 }  // namespace
+
+std::int32_t TrainingAreaPixels(Point corner1, Point corner2) {
+  const auto [x1, y1, x2, y2] = LimitCorners(corner1, corner2);
+  return x2 >= x1 && y2 >= y1 ? (x2 - x1 + 1) * (y2 - y1 + 1) : 0;
+}
 
 void ComputeCategoryStatistics(const BandPlane& first, const BandPlane& second, Point corner1,
                                Point corner2, TCategory& category) {
-  const std::int32_t x1 = std::clamp(corner1.x, 1, kBandWidth);
-  const std::int32_t y1 = std::clamp(corner1.y, 1, kBandHeight);
-  // An end before the first column or line keeps its side of the start, so
-  // n keeps its sign and no cell is visited.
-  const std::int32_t x2 = std::clamp(corner2.x, -kBandWidth, kBandWidth);
-  const std::int32_t y2 = std::clamp(corner2.y, -kBandHeight, kBandHeight);
+  const auto [x1, y1, x2, y2] = LimitCorners(corner1, corner2);
 
   const std::int32_t n = (x2 - x1 + 1) * (y2 - y1 + 1);
 

@@ -46,4 +46,8 @@ using CategoryFlags = std::array<bool, 7>;
 void ComputeCategoryStatistics(const BandPlane& first, const BandPlane& second, Point corner1,
                                Point corner2, TCategory& category);
 
+// The number of cells ComputeCategoryStatistics visits for the corners, with
+// the same limits: 0 when the end lies left of or above the start.
+std::int32_t TrainingAreaPixels(Point corner1, Point corner2);
+
 }  // namespace quelvo::pelundra
