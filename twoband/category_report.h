@@ -12,6 +12,10 @@
 
 namespace quelvo {
 
+// The colour of each code 1..6 in words, as the swatch messages say it.
+constexpr std::array<const char*, kCategoryCount + 1> CategoryColorNames = {
+    "", "青色", "空色", "緑色", "黄色", "赤色", "紫色"};
+
 // The band file last read into a plane.
 struct PlaneSource {
   std::string path;    // "" before the first read

@@ -18,6 +18,7 @@
 #include "scene/stretch.h"
 #include "twoband/categories.h"
 #include "twoband/category_map.h"
+#include "twoband/category_report.h"
 #include "twoband/scatter.h"
 
 class QAction;
@@ -57,6 +58,11 @@ struct TwoBandData {
   // Pelundra: what a finished drag on the overlay means.
   bool ScatterMode = false;
   bool TrainingMode = false;
+  // For the category statistics: the files the planes hold, and those the
+  // category map was last painted from.
+  SceneSource Scene;
+  bool MapPainted = false;
+  SceneSource PaintedScene;
 };
 
 class TwoBandMainForm : public QMainWindow {

@@ -74,12 +74,18 @@ void TwoBandMainForm::OpenItemClick() {
 DisplayRange TwoBandMainForm::ReadBandAndRange(const QString& path, BandPlane& plane, bool first) {
   TwoBandData& d = *data_;
   SetBusyCursor(true);
+  // A read that fails may have stored part of the file: the plane then holds
+  // no whole scene.
+  PlaneSource& source = first ? d.Scene.first : d.Scene.second;
+  source = {path.toStdString(), {}, false};
   ReadBandFile(QFile::encodeName(path).toStdString(), d.HeaderBytes, plane);
   if (first) {
     TakeHeaderFields(d.HeaderBytes, d.Header);
   } else {
     TakeSecondBand(d.HeaderBytes, d.Header);
   }
+  source.band = first ? d.Header.Band : d.Header.SecondBand;
+  source.whole = true;
   const BandHistogram histogram = BuildBandHistogram(plane);
   // A new dialog for every band: its fields start at "0" and "255".
   TfrmSetRange dialog(modal_, d.Range, this);
@@ -227,6 +233,8 @@ void TwoBandMainForm::PaintCategoryMapItemClick() {
   PaintCategoryMap(d.FirstBandPlane, d.SecondBandPlane, d.FeatureSpaceMap, CategoryColorsOfTable(),
                    imgCategoryMap->picture());
   imgCategoryMap->update();
+  d.MapPainted = true;
+  d.PaintedScene = d.Scene;
   SetBusyCursor(false);
   grpCategory->setEnabled(false);
   ShowPictures({imgCategoryMap});
