@@ -46,9 +46,15 @@ void TMainForm::TrainingAreaMouseUp(int X, int Y) {
   SetMessage(QString());
   d.Drag.DragEnd = LimitToScene({X, Y});
   d.Drag.Dragging = false;
-  ComputeCategoryStatistics(
-      d.FirstBandPlane, d.SecondBandPlane, {d.Drag.DragStart.x + 1, d.Drag.DragStart.y + 1},
-      {d.Drag.DragEnd.x + 1, d.Drag.DragEnd.y + 1}, Categories[CurrentCategory]);
+  const Point corner1{d.Drag.DragStart.x + 1, d.Drag.DragStart.y + 1};
+  const Point corner2{d.Drag.DragEnd.x + 1, d.Drag.DragEnd.y + 1};
+  // Kept beside the record for the statistics dialog; an area of no pixel
+  // stops the statistics with its error and stays marked incomplete.
+  TrainingArea& area = TrainingAreas[CurrentCategory];
+  area = {true, corner1, corner2, TrainingAreaPixels(corner1, corner2), false, d.Scene};
+  ComputeCategoryStatistics(d.FirstBandPlane, d.SecondBandPlane, corner1, corner2,
+                            Categories[CurrentCategory]);
+  area.complete = true;
   SetMenuEnabled(OperationMenu, true);
   MakeScatterItem->setEnabled(false);
   TrainingAreaItem->setEnabled(true);

@@ -3,10 +3,16 @@
 // window states these commands leave.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "mlclass/category_report.h"
 #include "mlclass/statistics.h"
 #include "twoband/main_form.h"
+
+namespace quelvo {
+class TfrmCategoryStatistics;
+}
 
 namespace quelvo::pelundra {
 
@@ -19,12 +25,20 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   // themselves are Categories).
   std::int32_t CurrentCategory = 0;  // the swatch clicked last; never reset
   CategoryFlags CategoryUsed{};      // by code 1..6: takes part in the classification
+  // Beside each record: the last area dragged for the code (the record keeps
+  // only its five statistics).
+  std::array<TrainingArea, kCategoryCount + 1> TrainingAreas{};
 
   void TrainingAreaItemClick();
   void DiscriminantItemClick();
   // imgSetCategory := the feature-space map over the whole-scene diagram, with
   // the axis captions, the grid drawn again over the colours, and the labels.
   void DrawDiscriminantMap();
+  // "ｶﾃｺﾞﾘｰ統計(&S)...": what each category learned from its area, why a
+  // discriminant cannot be computed, and the ellipses over the diagram.
+  void CategoryStatisticsItemClick();
+  // Fills the dialog from the records and the kept areas.
+  void FillCategoryStatistics(TfrmCategoryStatistics& dialog);
 
  protected:
   // shpBlueMouseUp .. shpMagentaMouseUp.

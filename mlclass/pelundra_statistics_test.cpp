@@ -1,0 +1,217 @@
+// Flow tests of Pelundra's category statistics: trained on the sample scene
+// as a student would, the dialog read through the scripted modal and its
+// numbers checked against the records.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "mlclass/category_report.h"
+#include "mlclass/pelundra_main_form.h"
+#include "samplescene/sample_scene_dir.h"
+#include "scene/command.h"
+#include "scene/picture_widget.h"
+#include "scene/testing/scripted_modal.h"
+#include "twoband/color_swatch.h"
+#include "twoband/statistics_dialog.h"
+
+namespace quelvo::pelundra {
+namespace {
+
+using testing::Choose;
+using testing::Drag;
+using testing::MouseUpOn;
+
+// A rectangle of picture pixels.
+struct Area {
+  QPoint from, to;
+};
+
+class PelundraStatistics : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = SampleSceneDir();
+    if (dir.empty() || !std::filesystem::exists(dir + "/sample_truth.dat"))
+      GTEST_SKIP() << "no sample scene";
+    HeaderBytes header;
+    ReadBandFile(dir + "/sample_truth.dat", header, truth);
+    form.show();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(modal.allAnswered());
+    SetBusyCursor(false);
+  }
+  std::string Band(int k) const { return dir + "/sample_band" + std::to_string(k) + ".dat"; }
+  void Open(int first, int second) {
+    modal.open(QString::fromStdString(Band(first))).range("0", "255");
+    modal.open(QString::fromStdString(Band(second))).range("0", "255");
+    ASSERT_TRUE(Choose(form.OpenItem));
+  }
+  // The first 12 x 12 pixels wholly of the cover code, from the truth file.
+  Area PureArea(int code) const {
+    for (int y = 0; y + 12 <= kBandHeight; y += 4)
+      for (int x = 0; x + 12 <= kBandWidth; x += 4) {
+        bool pure = true;
+        for (int j = 0; j < 12 && pure; ++j)
+          for (int i = 0; i < 12 && pure; ++i) pure = truth.at(x + i + 1, y + j + 1) == code;
+        if (pure) return {{x, y}, {x + 11, y + 11}};
+      }
+    ADD_FAILURE() << "no pure area of " << code;
+    return {};
+  }
+  void Train(ColorSwatch* swatch, Area a) {
+    ASSERT_TRUE(MouseUpOn(swatch));
+    ASSERT_EQ(Drag(form.imgMapOverlay, a.from, {(a.from + a.to) / 2}, a.to), form.imgMapOverlay);
+  }
+  // Opens the statistics; check runs while the dialog is shown, then OK.
+  void ShowStatistics(const std::function<void(TfrmCategoryStatistics&)>& check) {
+    modal.then([check](QDialog& d) {
+      auto& dialog = dynamic_cast<TfrmCategoryStatistics&>(d);
+      check(dialog);
+      dialog.btnOk->click();
+    });
+    form.CategoryStatisticsItemClick();
+    EXPECT_EQ(modal.dialogs.back(), "frmCategoryStatistics");
+  }
+  // The row of the dialog whose colour chip is the category's.
+  static int RowOf(const TfrmCategoryStatistics& d, int code) {
+    for (int r = 0; r < d.RowCount(); ++r)
+      if (d.grdCategories->item(r, 0)->background().color() == QColor(RedOf(CategoryColors[code]),
+                                                                      GreenOf(CategoryColors[code]),
+                                                                      BlueOf(CategoryColors[code])))
+        return r;
+    return -1;
+  }
+  static QString Text(float v) { return QString::fromStdString(FloatText(v)); }
+
+  std::string dir;
+  BandPlane truth;
+  testing::ScriptedModal modal;
+  TMainForm form{modal};
+};
+
+TEST_F(PelundraStatistics, ShowsWhatEachCategoryLearnedAndWhyOneFailed) {
+  Open(4, 5);
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  const Area water = PureArea(1), forest = PureArea(3), crops = PureArea(4);
+  Train(form.shpBlue, water);
+  Train(form.shpGreen, forest);
+  form.Edit3->setText("森 <b>");  // shown as typed
+  Train(form.shpYellow, crops);
+  Train(form.shpRed, {{300, 200}, {300, 200}});  // a click: one pixel
+  ASSERT_TRUE(MouseUpOn(form.shpMagenta));       // never trained: all zeros
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  // The error box is the one specified, naming no category.
+  EXPECT_EQ(modal.errors, QStringList({"不正な浮動小数点数演算命令"}));
+
+  // Recovery without red and magenta; the statistics show after the painting.
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  form.Edit3->setText("森 <b>");
+  for (ColorSwatch* s : {form.shpBlue, form.shpGreen, form.shpYellow}) ASSERT_TRUE(MouseUpOn(s));
+  Train(form.shpYellow, crops);
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
+  EXPECT_EQ(modal.errors.size(), 1);
+
+  ShowStatistics([&](TfrmCategoryStatistics& d) {
+    EXPECT_EQ(d.windowTitle(), "ｶﾃｺﾞﾘｰ統計");
+    EXPECT_TRUE(d.isVisible());
+    // Trained or taking part: blue, green, yellow, red; magenta took part
+    // in the failed computation only, and a new phase cleared that.
+    EXPECT_EQ(d.RowCount(), 4);
+    EXPECT_EQ(RowOf(d, 6), -1);
+    const Area areas[] = {{}, water, {}, forest, crops, {{300, 200}, {300, 200}}};
+    for (int k : {1, 3, 4, 5}) {
+      SCOPED_TRACE(k);
+      const int row = RowOf(d, k);
+      ASSERT_GE(row, 0);
+      const TCategory& c = form.Categories[k];
+      const Area a = areas[k];
+      const int n = (a.to.x() - a.from.x() + 1) * (a.to.y() - a.from.y() + 1);
+      EXPECT_EQ(d.Cell(row, 2), QString::number(n));
+      EXPECT_EQ(d.Cell(row, 3), Text(c.Mean1));
+      EXPECT_EQ(d.Cell(row, 4), Text(c.Mean2));
+      EXPECT_EQ(d.Cell(row, 5), Text(c.Var1));
+      EXPECT_EQ(d.Cell(row, 6), Text(c.Var2));
+      EXPECT_EQ(d.Cell(row, 7), Text(c.Cov12));
+      EXPECT_EQ(d.Cell(row, 8), Text(DiscriminantDeterminant(c)));
+      // The shown numbers read back as the stored floats.
+      EXPECT_EQ(d.Cell(row, 5).toFloat(), c.Var1);
+      EXPECT_EQ(d.Cell(row, 10), k == 5 ? "×" : "○");
+    }
+    EXPECT_EQ(d.Cell(RowOf(d, 3), 1), "森 <b>");
+    // The sample's near-infrared and short-wave clusters: water is dark.
+    EXPECT_LT(form.Categories[1].Mean1, 30.0f);
+    // Forest's correlation as the stored numbers give it.
+    const TCategory& g = form.Categories[3];
+    char r[32];
+    std::snprintf(r, sizeof r, "%.4Lf",
+                  g.Cov12 / std::sqrt(static_cast<long double>(g.Var1) * g.Var2));
+    EXPECT_EQ(d.Cell(RowOf(d, 3), 9), QString::fromLatin1(r));
+    EXPECT_EQ(d.Cell(RowOf(d, 5), 9), "-");
+
+    // Red's reason, in the discriminant's own words.
+    const TCategory& red = form.Categories[5];
+    const QString why =
+        QString::fromStdString(TroubleText(red, ExamineCategory(red, form.TrainingAreas[5])));
+    EXPECT_TRUE(why.startsWith("ﾄﾚｰﾆﾝｸﾞｴﾘｱが1画素だけで"));
+    EXPECT_TRUE(d.memNotes->toPlainText().contains("赤色: " + why));
+    EXPECT_FALSE(d.memNotes->toPlainText().contains("青色:"));
+
+    // The diagram: the whole-scene one, each trained mean a cross and the
+    // working categories' ellipses in their colours, the band names on the axes.
+    const Bitmap& picture = d.imgDiagram->picture();
+    EXPECT_EQ(d.lblAxes[0]->text(), "4   ");
+    EXPECT_EQ(d.lblAxes[1]->text(), "5   ");
+    EXPECT_EQ(d.lblAxes[0]->x() + d.lblAxes[0]->width(), 513);
+    for (int k : {1, 3, 4, 5}) {
+      const TCategory& c = form.Categories[k];
+      const Point centre = PixelOfLevels({c.Mean1, c.Mean2});
+      EXPECT_EQ(picture.pixel(centre.x, centre.y), c.Color) << k;
+    }
+    const Ellipse e = *EqualProbabilityEllipse(form.Categories[4], 2);
+    const Point tip = PixelOfLevels(
+        {e.centre.a + e.major * std::cos(e.angle), e.centre.b + e.major * std::sin(e.angle)});
+    EXPECT_EQ(picture.pixel(tip.x, tip.y), CategoryColors[4]);
+    int unchanged = 0;
+    for (int y = 0; y < 512; ++y)
+      for (int x = 0; x < 512; ++x)
+        unchanged += picture.pixel(x, y) == form.imgWholeScatter->picture().pixel(x, y);
+    EXPECT_GT(unchanged, 512 * 512 * 9 / 10);
+  });
+}
+
+TEST_F(PelundraStatistics, NamesTheSceneTheStatisticsCameFromAfterANewOpen) {
+  Open(4, 5);
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  Train(form.shpGreen, PureArea(3));
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
+  const TCategory trained = form.Categories[3];
+  ShowStatistics([&](TfrmCategoryStatistics& d) {
+    EXPECT_TRUE(d.lblScene->text().startsWith("ｼｰﾝ: sample_band4.dat / sample_band5.dat"));
+    EXPECT_FALSE(d.memNotes->toPlainText().contains("前のｼｰﾝ"));
+    EXPECT_TRUE(d.memNotes->toPlainText().startsWith("どのｶﾃｺﾞﾘｰも判別関数を計算できます。"));
+  });
+  // The records keep their values after a new Open; the dialog says where
+  // they came from. Reading the same files again is the same scene.
+  Open(3, 4);
+  ShowStatistics([&](TfrmCategoryStatistics& d) {
+    EXPECT_TRUE(d.lblScene->text().startsWith("ｼｰﾝ: sample_band3.dat / sample_band4.dat"));
+    EXPECT_EQ(d.Cell(0, 3), Text(trained.Mean1));
+    EXPECT_TRUE(d.memNotes->toPlainText().contains(
+        "緑色: この統計は前のｼｰﾝ（sample_band4.dat / sample_band5.dat）で取ったものです。"));
+  });
+  Open(4, 5);
+  ShowStatistics(
+      [&](TfrmCategoryStatistics& d) { EXPECT_FALSE(d.memNotes->toPlainText().contains("前の")); });
+}
+
+}  // namespace
+}  // namespace quelvo::pelundra
