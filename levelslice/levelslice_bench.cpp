@@ -10,6 +10,7 @@
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/scripted_modal.h"
 #include "scene/testing/window_bench.h"
+#include "twoband/color_swatch.h"
 
 namespace quelvo::tavisk {
 namespace {
@@ -71,6 +72,29 @@ void BM_PaintCategoryMapItemClick(benchmark::State& state) {
   SetBusyCursor(false);
 }
 BENCHMARK(BM_PaintCategoryMapItemClick)->Unit(benchmark::kMillisecond);
+
+// "ｶﾃｺﾞﾘｰ統計(&S)..." after six boxes and a painted map: the pixels counted,
+// the boxes outlined, the dialog built, shown and painted once, then closed.
+void BM_CategoryStatisticsDialog(benchmark::State& state) {
+  LoadedWindow w;
+  ColorSwatch* const swatches[] = {w.form.shpBlue,   w.form.shpCyan, w.form.shpGreen,
+                                   w.form.shpYellow, w.form.shpRed,  w.form.shpMagenta};
+  for (int k = 0; k < 6; ++k) {
+    swatches[k]->onMouseUp();
+    w.form.imgSetCategoryMouseDown(80 * k, 0);
+    w.form.imgSetCategoryMouseUp(80 * k + 79, 511);
+  }
+  w.form.PaintCategoryMapItemClick();
+  for (auto _ : state) {
+    w.modal.then([](QDialog& dialog) {
+      dialog.repaint();
+      dialog.accept();
+    });
+    w.form.CategoryStatisticsItemClick();
+  }
+  SetBusyCursor(false);
+}
+BENCHMARK(BM_CategoryStatisticsDialog)->Unit(benchmark::kMillisecond);
 
 void BM_TaviskStartUp(benchmark::State& state) {
   quelvo::testing::BenchmarkStartUp<quelvo::tavisk::TMainForm>(state);

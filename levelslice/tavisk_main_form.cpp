@@ -37,6 +37,7 @@ void TMainForm::MakeCategoryItemClick() {
   imgSetCategory->raise();
   // 4. Every earlier box is forgotten.
   ClearFeatureSpaceMap();
+  ++CategorySetting;
   // 5.-7.
   EmptyEditFields();
   grpCategory->setEnabled(true);
@@ -68,6 +69,7 @@ void TMainForm::imgSetCategoryMouseUp(int X, int Y) {
   // 4.
   TCategory& category = Categories[CurrentCategory];
   SetCategoryBox(category, d.Drag.DragStart, d.Drag.DragEnd);
+  KeepBox(Boxes[CurrentCategory], CategorySetting);
   // 5.-8. Redrawing from the whole diagram also wipes the drag's outline.
   SetBusyCursor(true);
   FillCategoryBox(category, d.FeatureSpaceMap);

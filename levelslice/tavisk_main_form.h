@@ -4,10 +4,16 @@
 // cells show at once over the diagram.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "levelslice/box_report.h"
 #include "levelslice/category_box.h"
 #include "twoband/main_form.h"
+
+namespace quelvo {
+class TfrmCategoryStatistics;
+}
 
 namespace quelvo::tavisk {
 
@@ -24,6 +30,15 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
 
   // The code of the swatch clicked last; set only by the swatches.
   std::int32_t CurrentCategory = 0;
+  // Beside each record, for the category statistics: the boxes dragged for
+  // the code, and the number of the category setting now under way.
+  std::array<BoxKeep, kCategoryCount + 1> Boxes{};
+  std::int32_t CategorySetting = 0;
+
+  // "ｶﾃｺﾞﾘｰ統計(&S)...": each category's box bounds, the boxes outlined on the
+  // whole-scene diagram and, once a map is painted, its pixels by category.
+  void CategoryStatisticsItemClick();
+  void FillCategoryStatistics(TfrmCategoryStatistics& dialog);
 
  protected:
   // shpBlueMouseUp .. shpMagentaMouseUp: arms imgSetCategory for one box of

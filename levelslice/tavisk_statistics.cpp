@@ -1,0 +1,95 @@
+// Tavisk's "ｶﾃｺﾞﾘｰ統計(&S)...": each category's box bounds as its record holds
+// them, the boxes outlined on the whole-scene diagram, and, once a category
+// map has been painted, each category's pixels and share of the scene.
+#include <QLineEdit>
+#include <QStringList>
+#include <cstdio>
+
+#include "levelslice/tavisk_main_form.h"
+#include "scene/modal.h"
+#include "scene/picture_widget.h"
+#include "scene/ui.h"
+#include "twoband/scatter.h"
+#include "twoband/statistics_dialog.h"
+
+namespace quelvo::tavisk {
+
+namespace {
+
+constexpr std::int32_t kScenePixels = kBandWidth * kBandHeight;
+
+QString Range(std::int32_t low, std::int32_t high) {
+  return QString::number(low) + QStringLiteral("～") + QString::number(high);
+}
+
+QString Share(std::int32_t pixels) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f %%", 100.0 * pixels / kScenePixels);
+  return QString::fromLatin1(text);
+}
+
+}  // namespace
+
+void TMainForm::CategoryStatisticsItemClick() {
+  TfrmCategoryStatistics dialog(KanaWidth::Full, this);
+  FillCategoryStatistics(dialog);
+  modal().exec(dialog);
+}
+
+void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
+  const TwoBandData& d = data();
+  const QString band1 = HeaderText(d.Header.Band), band2 = HeaderText(d.Header.SecondBand);
+
+  // 1. The scene and the two bands.
+  dialog.SetScene(QStringLiteral("シーン: ") + SceneFilesText(d.Scene) +
+                  QStringLiteral("\n第１バンド（シアン） ") + band1 +
+                  QStringLiteral("\n第２バンド（赤） ") + band2);
+
+  // 2. A row per category with a box, and one for the pixels of no category.
+  dialog.SetColumns({QStringLiteral("色"), QStringLiteral("名前"), QStringLiteral("第１バンド"),
+                     QStringLiteral("第２バンド"), QStringLiteral("ボックス数"),
+                     QStringLiteral("画素数"), QStringLiteral("割合")},
+                    {30, 110, 110, 110, 80, 90, 80});
+  CategoryCounts counts{};
+  if (d.MapPainted) counts = CountCategoryMap(imgCategoryMap->picture(), CategoryColorsOfTable());
+  const auto pixels = [&](int k) {
+    return d.MapPainted ? QString::number(counts[k]) : QStringLiteral("-");
+  };
+  const auto share = [&](int k) { return d.MapPainted ? Share(counts[k]) : QStringLiteral("-"); };
+  Bitmap diagram = imgWholeScatter->picture();
+  if (diagram.width() != kScatterSize || diagram.height() != kScatterSize) {
+    diagram.resize(kScatterSize, kScatterSize);  // no scene yet: an empty diagram
+    diagram.fill(kBlack);
+    DrawScatterGrid(diagram);
+  }
+  QStringList notes;
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    const BoxKeep& keep = Boxes[k];
+    if (!keep.set) continue;
+    const TCategory& c = Categories[k];
+    const bool current = InSetting(keep, CategorySetting);
+    dialog.AddRow(c.Color, {edits[k]->text(), Range(c.Low1, c.High1), Range(c.Low2, c.High2),
+                            current ? QString::number(keep.boxes) : QStringLiteral("-"), pixels(k),
+                            share(k)});
+    if (const std::string note = BoxNote(c, keep, CategorySetting); !note.empty())
+      notes << QString::fromStdString(CategoryColorNames[k]) + QStringLiteral(": ") +
+                   QString::fromStdString(note);
+    // 3. The boxes of the map, outlined in their colours.
+    if (current) DrawLevelBoxOutline(diagram, c.Low1, c.High1, c.Low2, c.High2, c.Color);
+  }
+  dialog.AddRow(kBlack, {QStringLiteral("カテゴリーなし"), QString(), QString(), QString(),
+                         pixels(0), share(0)});
+  dialog.SetDiagram(diagram, band1, band2);
+
+  // 4. The notes.
+  if (!d.MapPainted) {
+    notes << QStringLiteral("カテゴリーマップを描くと、各カテゴリーの画素数と割合が出ます。");
+  } else if (!(d.PaintedScene == d.Scene)) {
+    notes << QStringLiteral("画素数は前のシーン（") + SceneFilesText(d.PaintedScene) +
+                 QStringLiteral("）で描いたカテゴリーマップのものです。");
+  }
+  notes << QStringLiteral("図の枠は、いまのマップに入っている各カテゴリーの最後のボックスです。");
+  dialog.SetNotes(notes.join(QStringLiteral("\n\n")));
+}
+
+}  // namespace quelvo::tavisk
