@@ -287,9 +287,9 @@ File names that would not be valid UTF-8 get '_' for each bad byte.
 
 For each written file stdout lists its name and (unless --quiet) the
 thinning rate --fit chose, the values stretched to the lowest and highest
-levels (and the percentiles), and the count of no-data pixels. A band that
-comes out as one level only (all no data, constant values) is warned of on
-stderr.
+levels (and the percentiles), and the count of no-data pixels. A band whose
+valid pixels all come out at one level (all no data, constant values) is
+warned of on stderr.
 
 Bands to pair in Tavisk and Pelundra (first band, second band):
                            red + near IR  near IR + SWIR  blue + green

@@ -318,6 +318,7 @@ MadeBand MakeBand(const ImportOptions& options, const PlannedBand& p,
       ChooseLevelRule(options, p.info.eight_bit, p.info.nodata, values, p.raster->path());
   std::int64_t nodata = 0, valid = 0, valid_at_nodata_level = 0;
   double min = 0, max = 0;
+  int valid_level = -1;  // the level of every valid pixel, -2 when they differ
   for (std::size_t i = 0; i < values.size(); ++i) {
     const double v = values[i];
     const std::uint8_t level = LevelOf(v, rule);
@@ -327,11 +328,11 @@ MadeBand MakeBand(const ImportOptions& options, const PlannedBand& p,
       continue;
     }
     if (level == rule.nodata_level) ++valid_at_nodata_level;
+    if (valid_level != level) valid_level = valid_level == -1 ? level : -2;
     min = valid == 0 ? v : std::min(min, v);
     max = valid == 0 ? v : std::max(max, v);
     ++valid;
   }
-  const auto& cells = made.file.plane.cells;
   auto say = [&](std::string line) { made.summary.push_back("  " + std::move(line)); };
   auto warn = [&](const std::string& text) {
     made.warnings.push_back(std::string(kProgram) + ": warning: " + p.output + ": " + text);
@@ -385,11 +386,15 @@ MadeBand MakeBand(const ImportOptions& options, const PlannedBand& p,
            " with no data (choose another --nodata-level, or stretch with --range 0,255)");
   }
 
-  if (std::all_of(cells.begin(), cells.end(), [&](std::uint8_t c) { return c == cells[0]; }))
-    warn("every pixel is level " + std::to_string(cells[0]) +
-         (valid == 0   ? " (no valid pixel: all no data)"
-          : min == max ? " (every valid pixel has the value " + Number(min) + ")"
-                       : std::string{}));
+  // A band of one level (or whose valid pixels are all one level) is a trap
+  // in class: it looks like a picture of nothing.
+  if (valid == 0)
+    warn("every pixel is level " + std::to_string(rule.nodata_level) +
+         " (no valid pixel: all no data)");
+  else if (valid_level >= 0)
+    warn((nodata == 0 ? "every pixel is level " : "every valid pixel is level ") +
+         std::to_string(valid_level) +
+         (min == max ? " (every valid pixel has the value " + Number(min) + ")" : std::string{}));
 
   BandHeaderTexts texts = HeaderTextsFor(p.cut, p.facts);
   // A number cut to its field would read as another number: leave it blank.

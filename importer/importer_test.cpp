@@ -585,17 +585,22 @@ TEST(ImporterTest, SummaryOfEachBandAndWarningOfConstantBands) {
   struct Case {
     std::string name;
     RasterLayout layout;
-    double value;
+    Level value;
     std::string why;
   };
   const Case cases[] = {
-      {"empty", all_nodata, 0, "every pixel is level 0 (no valid pixel: all no data)"},
-      {"nan", floats, std::nan(""), "every pixel is level 0 (no valid pixel: all no data)"},
-      {"flat", plain, 1000, "every pixel is level 0 (every valid pixel has the value 1000)"},
+      {"empty", all_nodata, [](int, int, int) { return 0.0; },
+       "every pixel is level 0 (no valid pixel: all no data)"},
+      {"nan", floats, [](int, int, int) { return std::nan(""); },
+       "every pixel is level 0 (no valid pixel: all no data)"},
+      {"flat", plain, [](int, int, int) { return 1000.0; },
+       "every pixel is level 0 (every valid pixel has the value 1000)"},
+      // No data on the left: 0 for it, 1 for the one value.
+      {"edge", all_nodata, [](int, int x, int) { return x < 10 ? 0.0 : 1000.0; },
+       "every valid pixel is level 1 (every valid pixel has the value 1000)"},
   };
   for (const auto& c : cases) {
-    const std::string in =
-        WriteRaster(dir.file(c.name + ".tif"), c.layout, [&](int, int, int) { return c.value; });
+    const std::string in = WriteRaster(dir.file(c.name + ".tif"), c.layout, c.value);
     run = Import({in, "-o", dir.path().string(), "--quiet"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string out = dir.file(c.name + "_band1.dat");
