@@ -123,9 +123,11 @@ void MakeFolders(const std::vector<std::string>& missing, const std::string& dir
 std::string WriteTemporary(const BandFileOutput& file) {
   int fd = -1;
   const std::string temp = MakeTemporary(file.path, "", fd);
-  if (fd < 0)
+  if (fd < 0) {
+    const int err = errno;
     throw ImportError(ImportErrorKind::CannotWrite, file.path,
-                      "cannot create a file in " + ParentOf(file.path) + ": " + Reason(errno));
+                      "cannot create a file in " + ParentOf(file.path) + ": " + Reason(err));
+  }
   const bool written = WriteAll(fd, file.header.data(), file.header.size()) &&
                        WriteAll(fd, file.plane.cells.data(), file.plane.cells.size()) &&
                        ::fchmod(fd, NewFileMode()) == 0 && ::fsync(fd) == 0;
@@ -207,10 +209,12 @@ std::vector<std::string> MissingFolders(const std::string& dir_text) {
     if (parent == folder) break;
     folder = parent;
   }
-  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    const int err = errno;
     throw ImportError(
         ImportErrorKind::CannotWrite, dir_text,
-        "output folder: " + (folder == dir ? std::string{} : folder + ": ") + Reason(errno));
+        "output folder: " + (folder == dir ? std::string{} : folder + ": ") + Reason(err));
+  }
   return missing;
 }
 
