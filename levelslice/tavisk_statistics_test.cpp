@@ -11,9 +11,9 @@
 #include <filesystem>
 
 #include "levelslice/tavisk_main_form.h"
-#include "samplescene/sample_scene_dir.h"
 #include "scene/command.h"
 #include "scene/picture_widget.h"
+#include "scene/sample_scene_dir.h"
 #include "scene/testing/scripted_modal.h"
 #include "twoband/color_swatch.h"
 #include "twoband/statistics_dialog.h"
