@@ -387,10 +387,19 @@ TEST_F(TaviskWindow, MenusThroughAWholeSetting) {
        {"imgCategoryMap", "CategoryMapItem", allMenus + views + "CategoryItem CategoryMapItem",
         false, ""}},
   };
+  // The evaluation menu after each row: enabled exactly when the view menu
+  // is; its items from the painting of the category map on.
+  const std::string painted = "EvaluateMenu SaveCategoryMapItem";
+  const std::string evaluation[] = {
+      "EvaluateMenu", "EvaluateMenu", "EvaluateMenu", "", "", "", "", "", "", "", "", "",
+      painted,        painted,        painted};
+  ASSERT_EQ(std::size(evaluation), std::size(rows));
+  std::size_t step = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.step);
     row.action();
     EXPECT_EQ(StateOf(f), row.want);
+    EXPECT_EQ(testing::EvaluationState(f), evaluation[step++]);
   }
   EXPECT_EQ(f.CurrentCategory, 1);
   // Record 0 is never written.

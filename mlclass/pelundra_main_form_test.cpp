@@ -494,12 +494,23 @@ TEST_F(PelundraWindow, EveryCommandLeavesTheStateOfTheTables) {
        {"imgColorImage", "ImageItem", menus + "MakeScatterItem TrainingAreaItem", false,
         "衛星画像"}},
   };
+  // The evaluation menu after each row: enabled exactly when the view menu
+  // is; its items from the painting of a category map until the next Open,
+  // out of reach while the menu is disabled.
+  const std::string kept = "SaveCategoryMapItem";
+  const std::string painted = "EvaluateMenu " + kept;
+  const std::string evaluation[] = {
+      "EvaluateMenu", "",      "",   "",   "",   painted, painted, painted, painted,
+      kept,           painted, kept, kept, kept, kept,    kept,    painted, "EvaluateMenu"};
+  ASSERT_EQ(std::size(evaluation), std::size(rows));
+  std::size_t step = 0;
   const StateOrder order(f);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.command);
     row.action();
     EXPECT_EQ(order.Snapshot(f), order.Canonical(row.want));
     EXPECT_FALSE(BusyCursorShown());
+    EXPECT_EQ(testing::EvaluationState(f), evaluation[step++]);
   }
   EXPECT_TRUE(modal.errors.isEmpty());
 }

@@ -28,6 +28,8 @@ class Modal {
   virtual void message(QWidget* parent, const QString& text) = 0;
   // The standard error box of the program.
   virtual void error(QWidget* parent, const QString& text) = 0;
+  // A question with Yes and No buttons, No the default; true for Yes.
+  virtual bool question(QWidget* parent, const QString& text) = 0;
   // Runs the open dialog; false when cancelled. On OK state.fileName is the
   // chosen path (a typed name of a file that does not exist is accepted).
   virtual bool openFile(QWidget* parent, FileDialogState& state) = 0;
@@ -43,6 +45,7 @@ class QtModal : public Modal {
  public:
   void message(QWidget* parent, const QString& text) override;
   void error(QWidget* parent, const QString& text) override;
+  bool question(QWidget* parent, const QString& text) override;
   bool openFile(QWidget* parent, FileDialogState& state) override;
   bool saveFile(QWidget* parent, FileDialogState& state) override;
   int exec(QDialog& dialog) override;

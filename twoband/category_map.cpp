@@ -46,4 +46,20 @@ void PaintCategoryMap(const BandPlane& first, const BandPlane& second, const Fea
   }
 }
 
+void ClassifyScene(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,
+                   BandPlane& codes) {
+  for (int y = 0; y < kBandHeight; ++y) {
+    const std::uint8_t* c = first.line(y);
+    const std::uint8_t* r = second.line(y);
+    std::uint8_t* out = codes.line(y);
+    for (int x = 0; x < kBandWidth; ++x) out[x] = map.codes[c[x] * 256 + r[x]];
+  }
+}
+
+std::string CategoryMapFileBytes(const HeaderBytes& header, const BandPlane& codes) {
+  std::string bytes(reinterpret_cast<const char*>(header.data()), header.size());
+  bytes.append(reinterpret_cast<const char*>(codes.cells.data()), codes.cells.size());
+  return bytes;
+}
+
 }  // namespace quelvo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "scene/band_file.h"
 #include "scene/bitmap.h"
@@ -44,5 +45,14 @@ void DrawFeatureSpaceMap(const Bitmap& wholeScatter, const FeatureSpaceMap& map,
 // where k = 0.
 void PaintCategoryMap(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,
                       const CategoryColorTable& colors, Bitmap& picture);
+
+// The code of every pixel of the scene, map[first[x + 1][y + 1]][second[x + 1][y + 1]]
+// at pixel (x, y): the codes the category map is painted from.
+void ClassifyScene(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,
+                   BandPlane& codes);
+
+// A category map as a band file: the 512 header bytes, then the codes line by
+// line, so that the band-file reader opens it like any band.
+std::string CategoryMapFileBytes(const HeaderBytes& header, const BandPlane& codes);
 
 }  // namespace quelvo

@@ -66,6 +66,8 @@ TwoBandMainForm::TwoBandMainForm(Program program, Modal& modal)
   OpenDialog.initialDir = QString::fromStdString(SampleSceneDir());  // the first Open starts there
   SaveDialog.filter = kAllFilesFilter;
   SaveDialog.defaultExt = QStringLiteral("bmp");
+  CategoryMapDialog.filter = QStringLiteral("ﾊﾞﾝﾄﾞﾌｧｲﾙ (*.dat)|*.dat");
+  CategoryMapDialog.defaultExt = QStringLiteral("dat");
   CreateControls();
   CreateMenus();
   AboutBox = std::make_unique<TAboutBox>(program, this);
@@ -201,6 +203,17 @@ void TwoBandMainForm::CreateMenus() {
       AddItem(OperationMenu, "PaintCategoryMapItem", QStringLiteral("ｶﾃｺﾞﾘｰﾏｯﾌﾟ描画(&C)"), false);
   SetMenuEnabled(OperationMenu, false);
 
+  EvaluateMenu = bar->addMenu(QStringLiteral("評価(&E)"));
+  EvaluateMenu->setObjectName(QStringLiteral("EvaluateMenu"));
+  SaveCategoryMapItem =
+      AddItem(EvaluateMenu, "SaveCategoryMapItem", QStringLiteral("ｶﾃｺﾞﾘｰﾏｯﾌﾟ保存(&M)..."), false);
+  N2 = EvaluateMenu->addSeparator();
+  N2->setObjectName(QStringLiteral("N2"));
+  // The view menu's state is the evaluation menu's, whichever command sets it.
+  SetMenuEnabled(EvaluateMenu, ViewMenu->menuAction()->isEnabled());
+  connect(ViewMenu->menuAction(), &QAction::enabledChanged, EvaluateMenu,
+          [this](bool enabled) { SetMenuEnabled(EvaluateMenu, enabled); });
+
   HelpMenu = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
   HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
   About1 = AddItem(HelpMenu, "About1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), true);
@@ -217,6 +230,7 @@ void TwoBandMainForm::CreateMenus() {
   Connect(CategoryMapItem, [this] { CategoryMapItemClick(); });
   Connect(MakeScatterItem, [this] { MakeScatterItemClick(); });
   Connect(PaintCategoryMapItem, [this] { PaintCategoryMapItemClick(); });
+  Connect(SaveCategoryMapItem, [this] { SaveCategoryMapItemClick(); });
   Connect(About1, [this] { quelvo::About1Click(modal_, *AboutBox); });
   Connect(InfoItem, [this] { quelvo::InfoItemClick(modal_, *frmInfo, data_->Header, true); });
 }

@@ -63,6 +63,12 @@ struct TwoBandData {
   SceneSource Scene;
   bool MapPainted = false;
   SceneSource PaintedScene;
+  // For the evaluation menu: the first band's header (HeaderBytes ends up
+  // holding the second's), and the codes of the category map painted last,
+  // kept when it is painted.
+  std::array<std::uint8_t, kHeaderSize> FirstBandHeader{};
+  BandPlane CategoryMapCodes;
+  bool CategoryMapPainted = false;  // since the last Open
 };
 
 class TwoBandMainForm : public QMainWindow {
@@ -85,6 +91,8 @@ class TwoBandMainForm : public QMainWindow {
   void CategoryMapItemClick();
   void MakeScatterItemClick();
   void PaintCategoryMapItemClick();
+  // The evaluation menu.
+  void SaveCategoryMapItemClick();
   void imgMapOverlayMouseDown(int X, int Y);
   void imgMapOverlayMouseMove(int X, int Y);
   void imgMapOverlayMouseUp(int X, int Y);
@@ -150,12 +158,19 @@ class TwoBandMainForm : public QMainWindow {
   QAction* TrainingAreaItem = nullptr;
   QAction* DiscriminantItem = nullptr;
   QAction* PaintCategoryMapItem = nullptr;
+  // The evaluation menu, between the operation and help menus: enabled
+  // exactly when the view menu is, so it offers nothing while a phase keeps
+  // the student on one road (box setting, training, drags).
+  QMenu* EvaluateMenu = nullptr;
+  QAction* SaveCategoryMapItem = nullptr;
+  QAction* N2 = nullptr;
   QMenu* HelpMenu = nullptr;
   QAction* About1 = nullptr;
   QAction* InfoItem = nullptr;
 
   FileDialogState OpenDialog;
   FileDialogState SaveDialog;
+  FileDialogState CategoryMapDialog;  // where category maps are saved
   std::unique_ptr<TAboutBox> AboutBox;
   std::unique_ptr<TfrmInfo> frmInfo;
 
@@ -212,6 +227,13 @@ class TwoBandMainForm : public QMainWindow {
   // display-range dialog and returns the range as it stands when it closed.
   DisplayRange ReadBandAndRange(const QString& path, BandPlane& plane, bool first);
   void RectangleScatter(int X, int Y);
+  // Keeps the codes of the category map just painted, or forgets that one was
+  // painted (Open), and offers the evaluation items accordingly.
+  void KeepCategoryMap();
+  void ForgetCategoryMap();
+  // The folder of the band file read last, where the evaluation's file
+  // dialogs start the first time.
+  QString BandFolder() const;
 
   Program program_;
   Modal& modal_;

@@ -39,6 +39,7 @@ void TwoBandMainForm::OpenItemClick() {
   } else {
     TrainingAreaItem->setEnabled(true);
   }
+  ForgetCategoryMap();
   // 3. Category codes and colours.
   ResetCategoryCodesAndColors();
   // 4.
@@ -81,6 +82,7 @@ DisplayRange TwoBandMainForm::ReadBandAndRange(const QString& path, BandPlane& p
   ReadBandFile(QFile::encodeName(path).toStdString(), d.HeaderBytes, plane);
   if (first) {
     TakeHeaderFields(d.HeaderBytes, d.Header);
+    d.FirstBandHeader = d.HeaderBytes;
   } else {
     TakeSecondBand(d.HeaderBytes, d.Header);
   }
@@ -235,6 +237,7 @@ void TwoBandMainForm::PaintCategoryMapItemClick() {
   imgCategoryMap->update();
   d.MapPainted = true;
   d.PaintedScene = d.Scene;
+  KeepCategoryMap();
   SetBusyCursor(false);
   grpCategory->setEnabled(false);
   ShowPictures({imgCategoryMap});

@@ -167,6 +167,10 @@ TEST_P(TwoBandWindow, StartsWithItsControlsAndMenus) {
        << "ﾍﾙﾌﾟ(&H)"
        << "  ﾊﾞｰｼﾞｮﾝ情報(&A)..."
        << "  ｼｰﾝ情報(&S)...";
+  // The evaluation menu, an addition, between the operation and help menus.
+  const qsizetype help = want.indexOf("ﾍﾙﾌﾟ(&H)");
+  want = want.mid(0, help) + QStringList{"評価(&E) -", "  ｶﾃｺﾞﾘｰﾏｯﾌﾟ保存(&M)... -", "  ----"} +
+         want.mid(help);
   EXPECT_EQ(menu, want);
   EXPECT_EQ(f.OpenItem->statusTip(), "ﾌｧｲﾙを開く");
   EXPECT_EQ(f.ExitItem->statusTip(), "ｱﾌﾟﾘｹｰｼｮﾝの終了");
@@ -538,12 +542,30 @@ TEST_P(TwoBandWindow, EveryCommandLeavesTheStateOfTheTable) {
         menus + "ImageItem WholeScatterItem MakeScatterItem " + training, false,
         t ? "" : "衛星画像"}},
   };
+  // The evaluation menu after each row: enabled exactly when the view menu
+  // is; its items from the painting of a category map until the next Open.
+  const std::string painted = "EvaluateMenu SaveCategoryMapItem";
+  const std::string evaluation[] = {"",
+                                    "EvaluateMenu",
+                                    "",
+                                    "EvaluateMenu",
+                                    "EvaluateMenu",
+                                    "EvaluateMenu",
+                                    "EvaluateMenu",
+                                    painted,
+                                    painted,
+                                    painted,
+                                    painted,
+                                    "EvaluateMenu"};
+  ASSERT_EQ(std::size(evaluation), std::size(rows));
+  std::size_t step = 0;
   const StateOrder order(f);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.command);
     row.action();
     const WindowState want = order.Canonical(row.want);
     EXPECT_EQ(Snapshot(f), want);
+    EXPECT_EQ(testing::EvaluationState(f), evaluation[step++]);
   }
 }
 

@@ -52,6 +52,17 @@ void ScriptedModal::error(QWidget*, const QString& text) {
   errors << text;
 }
 
+bool ScriptedModal::question(QWidget*, const QString& text) {
+  questions << text;
+  if (questionAnswers.empty()) {
+    ADD_FAILURE() << "unexpected question: " << text.toStdString();
+    return false;
+  }
+  const bool yes = questionAnswers.front();
+  questionAnswers.pop_front();
+  return yes;
+}
+
 bool ScriptedModal::openFile(QWidget*, FileDialogState& state) {
   openDialogs.push_back(state);
   if (openAnswers.empty()) {

@@ -30,6 +30,7 @@ class ScriptedModal : public Modal {
   // What was shown, in order.
   QStringList messages;                      // information boxes
   QStringList errors;                        // error boxes
+  QStringList questions;                     // Yes/No questions
   QStringList dialogs;                       // object names of the dialogs shown
   std::vector<FileDialogState> openDialogs;  // state of each open dialog as it started
   std::vector<FileDialogState> saveDialogs;
@@ -37,12 +38,15 @@ class ScriptedModal : public Modal {
   // Answers, consumed in order. A file answer of nullopt cancels the dialog.
   std::deque<std::optional<QString>> openAnswers;
   std::deque<std::optional<QString>> saveAnswers;
+  std::deque<bool> questionAnswers;  // true for Yes
   std::deque<DialogAction> dialogActions;
 
   ScriptedModal& open(const QString& path) { return openAnswers.push_back(path), *this; }
   ScriptedModal& cancelOpen() { return openAnswers.push_back(std::nullopt), *this; }
   ScriptedModal& save(const QString& path) { return saveAnswers.push_back(path), *this; }
   ScriptedModal& cancelSave() { return saveAnswers.push_back(std::nullopt), *this; }
+  ScriptedModal& yes() { return questionAnswers.push_back(true), *this; }
+  ScriptedModal& no() { return questionAnswers.push_back(false), *this; }
   ScriptedModal& then(DialogAction action) {
     return dialogActions.push_back(std::move(action)), *this;
   }
@@ -54,11 +58,13 @@ class ScriptedModal : public Modal {
   ScriptedModal& closeBox();
 
   bool allAnswered() const {
-    return openAnswers.empty() && saveAnswers.empty() && dialogActions.empty();
+    return openAnswers.empty() && saveAnswers.empty() && dialogActions.empty() &&
+           questionAnswers.empty();
   }
 
   void message(QWidget* parent, const QString& text) override;
   void error(QWidget* parent, const QString& text) override;
+  bool question(QWidget* parent, const QString& text) override;
   bool openFile(QWidget* parent, FileDialogState& state) override;
   bool saveFile(QWidget* parent, FileDialogState& state) override;
   int exec(QDialog& dialog) override;

@@ -78,7 +78,8 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
   };
 
   std::vector<QAction*> items;
-  for (QMenu* menu : {form.FileMenu, form.ViewMenu, form.OperationMenu, form.HelpMenu})
+  for (QMenu* menu :
+       {form.FileMenu, form.ViewMenu, form.OperationMenu, form.EvaluateMenu, form.HelpMenu})
     for (QAction* a : menu->actions())
       if (!a->isSeparator() && a != form.ExitItem && a != form.OpenItem) items.push_back(a);
 
@@ -136,6 +137,13 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
           modal.cancelSave();
         else
           modal.save(QString::fromStdString(dir.file("shot")));
+      } else if (item == form.SaveCategoryMapItem) {
+        if (rnd.Chance(20)) {
+          modal.cancelSave();
+        } else {
+          modal.save(QString::fromStdString(dir.file("map")));
+          rnd.Chance(50) ? modal.yes() : modal.no();  // asked when the file exists
+        }
       } else if (item == form.About1 || item == form.InfoItem) {
         if (rnd.Chance(50))
           modal.ok();
@@ -166,6 +174,7 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
     modal.openAnswers.clear();
     modal.saveAnswers.clear();
     modal.dialogActions.clear();
+    modal.questionAnswers.clear();
 
     SCOPED_TRACE("seed " + std::to_string(run.seed) + ", step " + std::to_string(step) + ": " +
                  action);
@@ -185,6 +194,13 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
     ASSERT_LE(checked, 1);
     if (Usable(form.ViewMenu)) {
       ASSERT_TRUE(form.ImageItem->isEnabled() && form.WholeScatterItem->isEnabled());
+    }
+    // The evaluation menu follows the view menu; its items need a map
+    // painted since the last Open.
+    ASSERT_EQ(Usable(form.EvaluateMenu), Usable(form.ViewMenu));
+    ASSERT_EQ(form.SaveCategoryMapItem->isEnabled(), form.data().CategoryMapPainted);
+    if (form.data().CategoryMapPainted) {
+      ASSERT_TRUE(form.CategoryMapItem->isEnabled());
     }
     if (form.lblScatter1->isVisible()) {
       ASSERT_EQ(form.lblScatter1->x() + form.lblScatter1->width(), 513);

@@ -73,4 +73,13 @@ WindowState Snapshot(TwoBandMainForm& f) {
   return StateOrder(f).Snapshot(f);
 }
 
+std::string EvaluationState(TwoBandMainForm& f) {
+  QStringList enabled;
+  if (f.EvaluateMenu->isEnabled() && f.EvaluateMenu->menuAction()->isEnabled())
+    enabled << f.EvaluateMenu->objectName();
+  for (QAction* a : f.EvaluateMenu->actions())
+    if (!a->isSeparator() && a->isEnabled()) enabled << a->objectName();
+  return enabled.join(' ').toStdString();
+}
+
 }  // namespace quelvo::testing

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <ostream>
+#include <string>
 
 class QObject;
 
@@ -48,5 +49,9 @@ struct StateOrder {
 
 // The window as it is now, every control watched.
 WindowState Snapshot(TwoBandMainForm& f);
+
+// What of the evaluation menu is enabled, in menu order: "EvaluateMenu" (the
+// menu with its title) and its enabled items.
+std::string EvaluationState(TwoBandMainForm& f);
 
 }  // namespace quelvo::testing
