@@ -108,7 +108,7 @@ TEST(InfoDialog, ShowsTheHeaderFieldsAsTheyAre) {
     ExpectTexts(Shown(dialog), c.expected, c.what);
     for (QLabel* value : {dialog.lblSensor, dialog.lblBand, dialog.lblCaptureDate,
                           dialog.lblPathRow, dialog.lblBegin, dialog.lblWeed})
-      EXPECT_EQ(value->height(), 12) << c.what;
+      EXPECT_EQ(value->height(), QFontMetrics(value->font()).height()) << c.what;
   }
 }
 
@@ -169,12 +169,44 @@ TEST(InfoDialog, Layout) {
     // Captions end before the values begin.
     EXPECT_LE(r.caption->x() + r.caption->width(), 168) << r.text;
     EXPECT_EQ(r.value->pos(), QPoint(168, r.top)) << r.text;
-    EXPECT_EQ(r.value->height(), 12) << r.text;
+    EXPECT_EQ(r.value->height(), QFontMetrics(r.value->font()).height()) << r.text;
     EXPECT_TRUE(r.value->text().isEmpty()) << r.text;
   }
   EXPECT_EQ(dialog.OKBtn->text(), "OK");
   EXPECT_EQ(dialog.OKBtn->geometry(), QRect(118, 226, 74, 24));
   EXPECT_TRUE(dialog.OKBtn->isDefault());
+}
+
+// The dark pixels of a widget as it is drawn.
+int Ink(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+  return dark;
+}
+
+// Every value shows whole in the dialog's font: underscores and descenders
+// are not cut off at the label's bottom.
+TEST(InfoDialog, ValuesAreTallEnoughForTheirFont) {
+  TfrmInfo dialog;
+  SceneHeader h = LettersAndBlanks();
+  h.Satellite = "LANDSAT8";
+  h.Sensor = "OLI_TIRS";
+  h.CaptureDate = "2023/jul";
+  h.PathRow = "gjpqy_";
+  h.Band = "\x83\x6f\x83\x93\x83\x68";  // Shift-JIS "バンド"
+  dialog.SetFields(h, true);
+  for (QLabel* value : {dialog.lblSensor, dialog.lblBand, dialog.lblCaptureDate, dialog.lblPathRow,
+                        dialog.lblBegin, dialog.lblWeed}) {
+    SCOPED_TRACE(value->objectName().toStdString());
+    QLabel whole(value->text());
+    whole.setFont(value->font());
+    whole.setPalette(value->palette());
+    whole.resize(whole.sizeHint());
+    EXPECT_GE(value->height(), QFontMetrics(value->font()).height());
+    EXPECT_EQ(Ink(value), Ink(&whole));
+  }
 }
 
 // The title-bar close, Esc and Enter all close the dialog as its OK does.

@@ -1,5 +1,6 @@
 #include "scene/info_dialog.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -12,13 +13,13 @@ namespace quelvo {
 namespace {
 
 constexpr int kValueLeft = 168;
-constexpr int kValueHeight = 12;
 
-// A value label: header text shown as plain characters, 12 pixels high, as
-// wide as its text.
+// A value label: header text shown as plain characters, as wide as its text
+// and as high as the font's lines, so that underscores and descenders show
+// (12 pixels would cut them off in the Japanese font).
 void SetValue(QLabel* label, const std::string& bytes) {
   label->setText(HeaderText(bytes));
-  label->resize(label->sizeHint().width(), kValueHeight);
+  label->resize(label->sizeHint().width(), QFontMetrics(label->font()).height());
 }
 
 QLabel* MakeValueLabel(QWidget* parent, const char* name, int top) {
