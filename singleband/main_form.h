@@ -35,6 +35,10 @@ struct UlvinData {
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
+  // First, so that they are destroyed last: the kept dialogs refer into them.
+  Modal& modal_;
+  std::unique_ptr<UlvinData> data_;
+
  public:
   explicit TMainForm(Modal& modal, QWidget* parent = nullptr);
   ~TMainForm() override;
@@ -95,7 +99,8 @@ class TMainForm : public QMainWindow {
   void CreateControls();
   void CreateMenus();
   // The frame every view command runs: the range dialog (for the views that
-  // use the range), the table, the picture, the labels, the legend, the mark.
+  // use the range), then RenderView (the table, the picture, the legend), the
+  // labels and the mark.
   void ShowView(ViewCommand view, QAction* item);
   void ShowRangeDialog();
   void SetLimitLabels(const LegendLabels& labels);
@@ -103,8 +108,6 @@ class TMainForm : public QMainWindow {
                    void (TMainForm::*handler)());
   QAction* AddViewItem(const char* name, const QString& caption, void (TMainForm::*handler)());
 
-  Modal& modal_;
-  std::unique_ptr<UlvinData> data_;
   QWidget* client_;
 };
 

@@ -399,5 +399,20 @@ TEST_F(UlvinWindowTest, HelpDialogsShowWithoutABand) {
   EXPECT_TRUE(modal_.errors.isEmpty());
 }
 
+// The kept range dialog writes into the program's data; the data lives until
+// the dialog is gone, also while the window is being destroyed.
+TEST(UlvinWindow, TheDataOutlivesTheRangeDialogThatRefersToIt) {
+  ScriptedModal modal;
+  TempDir dir;
+  auto* form = new TMainForm(modal);
+  modal.open(QString::fromStdString(testing::WriteBand(dir.file("band.dat"), Level)));
+  ASSERT_TRUE(Choose(form->OpenItem));
+  DisplayRange whenTheDialogWent{-1, -1};
+  QObject::connect(form->frmSetRange.get(), &QObject::destroyed,
+                   [&] { whenTheDialogWent = form->data().range; });
+  delete form;
+  EXPECT_EQ(whenTheDialogWent, (DisplayRange{0, 255}));
+}
+
 }  // namespace
 }  // namespace quelvo
