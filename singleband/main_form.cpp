@@ -166,13 +166,11 @@ void TMainForm::OpenItemClick() {
 void TMainForm::ShowView(ViewCommand view, QAction* item) {
   if (UsesDisplayRange(view)) ShowRangeDialog();
   SetBusyCursor(true);
-  // The table comes first: equal limits fail here, before anything is painted.
-  data_->levelColors = ViewLevelColors(view, data_->range);
-  PaintView(view, data_->band, data_->levelColors, imgGrayImage->picture());
+  const LegendLabels labels = RenderView(view, data_->band, data_->range, imgGrayImage->picture(),
+                                         imgLegend->picture(), &data_->levelColors);
   imgGrayImage->update();
-  SetLimitLabels(ViewLabels(view, data_->range));
-  PaintViewLegend(view, data_->levelColors, data_->range, imgLegend->picture());
   imgLegend->update();
+  SetLimitLabels(labels);
   SetViewCheck(item);
   SetBusyCursor(false);
 }

@@ -54,8 +54,9 @@ LegendLabels ViewLabels(ViewCommand view, DisplayRange range) {
 }
 
 LegendLabels RenderView(ViewCommand view, const BandPlane& plane, DisplayRange range,
-                        Bitmap& picture, Bitmap& legend) {
+                        Bitmap& picture, Bitmap& legend, LevelColors* levelColors) {
   const LevelColors colors = ViewLevelColors(view, range);
+  if (levelColors) *levelColors = colors;
   PaintView(view, plane, colors, picture);
   PaintViewLegend(view, colors, range, legend);
   return ViewLabels(view, range);

@@ -50,9 +50,10 @@ struct LegendLabels {
 };
 LegendLabels ViewLabels(ViewCommand view, DisplayRange range);
 
-// The whole command past its dialog: the table first (so equal limits leave
-// picture and legend untouched), then picture and legend. Returns the labels.
+// The whole command past its dialog, as the window runs it: the table first
+// (so equal limits leave picture, legend and levelColors untouched), kept in
+// levelColors when given, then picture and legend. Returns the labels.
 LegendLabels RenderView(ViewCommand view, const BandPlane& plane, DisplayRange range,
-                        Bitmap& picture, Bitmap& legend);
+                        Bitmap& picture, Bitmap& legend, LevelColors* levelColors = nullptr);
 
 }  // namespace quelvo
