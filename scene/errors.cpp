@@ -48,6 +48,9 @@ std::string ErrorMessage(const QuelvoError& e, KanaWidth width) {
       return full ? "浮動小数点数のオーバーフロー" : "浮動小数点数のｵｰﾊﾞｰﾌﾛｰ";
     case ErrorKind::CannotCreate:
       return Format(full ? "ファイル %s を作成できません" : "ﾌｧｲﾙ %s を作成できません", e.text());
+    case ErrorKind::NameNotOpenable:
+      return full ? "このファイル名は開けません。名前を変更してください"
+                  : "このﾌｧｲﾙ名は開けません。名前を変更してください";
   }
   return {};
 }

@@ -21,6 +21,7 @@ enum class ErrorKind {
   FloatInvalid,     // floating-point invalid operation (0/0, ln of a negative...)
   FloatOverflow,    // floating-point overflow
   CannotCreate,     // a file that cannot be created; text holds the path
+  NameNotOpenable,  // a chosen name the toolkit cannot turn back into the file's bytes
 };
 
 class QuelvoError : public std::runtime_error {

@@ -1,6 +1,7 @@
 #include "scene/modal.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -8,8 +9,16 @@
 #include <QMessageBox>
 
 #include "scene/command.h"
+#include "scene/errors.h"
 
 namespace quelvo {
+
+std::string OpenedFileBytes(const QString& path) {
+  const QByteArray bytes = QFile::encodeName(path);
+  if (path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path))
+    throw QuelvoError(ErrorKind::NameNotOpenable, bytes.toStdString());
+  return bytes.toStdString();
+}
 
 QString WithDefaultExtension(const QString& path, const QString& defaultExt) {
   if (defaultExt.isEmpty() || path.isEmpty()) return path;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 class QDialog;
 class QFileDialog;
@@ -58,6 +59,13 @@ class QtModal : public Modal {
 // filter's patterns match, in any case, so that the export does not offer a
 // band file for replacing.
 void SetUpFileDialog(QFileDialog& dialog, const FileDialogState& state, bool save);
+
+// The bytes of a path chosen in the open dialog, for reading. Qt decodes a
+// file name that is not valid UTF-8 lossily, with U+FFFD in place of its bad
+// bytes, and cannot give the bytes back: when such a name names no file,
+// raises QuelvoError(NameNotOpenable) ("this name cannot be opened; rename
+// it") instead of letting the read report a missing file.
+std::string OpenedFileBytes(const QString& path);
 
 // The path with the default extension appended when its file name has none.
 QString WithDefaultExtension(const QString& path, const QString& defaultExt);

@@ -7,12 +7,12 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "scene/sample_scene_dir.h"
 #include "scene/about_dialog.h"
 #include "scene/command.h"
 #include "scene/info_dialog.h"
 #include "scene/picture_export.h"
 #include "scene/picture_widget.h"
+#include "scene/sample_scene_dir.h"
 #include "scene/set_range_dialog.h"
 #include "scene/ui.h"
 #include "singleband/band_paint.h"
@@ -140,8 +140,7 @@ void TMainForm::OpenItemClick() {
   SetBusyCursor(true);
   data_->range = {0, 255};
 
-  ReadBandFile(QFile::encodeName(OpenDialog.fileName).toStdString(), data_->headerBytes,
-               data_->band);
+  ReadBandFile(OpenedFileBytes(OpenDialog.fileName), data_->headerBytes, data_->band);
   TakeHeaderFields(data_->headerBytes, data_->header);
 
   data_->histogram = BuildBandHistogram(data_->band);

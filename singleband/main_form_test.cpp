@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -335,6 +336,21 @@ TEST_F(UlvinWindowTest, ReadFailuresLeaveTheWindow) {
     EXPECT_EQ(form_.data().range, (DisplayRange{0, 255}));  // reset before the read
     EXPECT_EQ(form_.data().header.Band, "1   ");            // fields of the last full read
   }
+}
+
+// A file whose name is not valid UTF-8 (Shift-JIS from an old disk) is listed
+// by the open dialog under a name Qt cannot turn back into its bytes: the
+// error says that the name cannot be opened and asks for a new one, not that
+// the file is missing.
+TEST_F(UlvinWindowTest, ANameQtCannotRepresentIsReportedAsSuch) {
+  const std::string bytes = dir_.file("\x83\x6f\x83\x93\x83\x68.dat");  // Shift-JIS
+  testing::WriteBand(bytes, Level);
+  const QString listed = QFile::decodeName(QByteArray::fromStdString(bytes));
+  ASSERT_TRUE(listed.contains(QChar::ReplacementCharacter));
+  modal_.open(listed);
+  ASSERT_TRUE(Choose(form_.OpenItem));
+  EXPECT_EQ(modal_.errors, QStringList{"このﾌｧｲﾙ名は開けません。名前を変更してください"});
+  EXPECT_FALSE(form_.ViewMenu->isEnabled());
 }
 
 TEST_F(UlvinWindowTest, FiltersAndTheirLabels) {

@@ -79,7 +79,7 @@ DisplayRange TwoBandMainForm::ReadBandAndRange(const QString& path, BandPlane& p
   // no whole scene.
   PlaneSource& source = first ? d.Scene.first : d.Scene.second;
   source = {path.toStdString(), {}, false};
-  ReadBandFile(QFile::encodeName(path).toStdString(), d.HeaderBytes, plane);
+  ReadBandFile(OpenedFileBytes(path), d.HeaderBytes, plane);
   if (first) {
     TakeHeaderFields(d.HeaderBytes, d.Header);
     d.FirstBandHeader = d.HeaderBytes;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -264,6 +265,18 @@ TEST_P(TwoBandWindow, AFailingSecondFileLeavesTheFirstBandAndTheEarlierPictures)
   EXPECT_EQ(form->imgColorImage->picture(), composite);
   EXPECT_EQ(form->imgWholeScatter->picture(), whole);
   EXPECT_EQ(form->imgMapOverlay->picture(), composite);
+}
+
+// A band whose file name Qt cannot represent (not valid UTF-8) is reported as
+// a name to change, in the program's katakana width.
+TEST_P(TwoBandWindow, ANameQtCannotRepresentIsReportedAsSuch) {
+  const std::string bytes = dir.file("\x83\x6f\x83\x93\x83\x68.dat");  // Shift-JIS
+  testing::WriteBand(bytes, FirstLevel);
+  modal.open(QFile::decodeName(QByteArray::fromStdString(bytes)));
+  ASSERT_TRUE(Choose(form->OpenItem));
+  EXPECT_EQ(modal.errors,
+            QStringList({FullOrHalf("このファイル名は開けません。名前を変更してください",
+                                    "このﾌｧｲﾙ名は開けません。名前を変更してください")}));
 }
 
 TEST_P(TwoBandWindow, FirstDialogClosedWithoutOkDividesByZero) {

@@ -127,7 +127,7 @@ bool HasFullWidthKatakana(std::string_view utf8) {
 
 void ShowAsFailures(const std::string& text, int code) {
   for (int k = static_cast<int>(ErrorKind::FileNotFound);
-       k <= static_cast<int>(ErrorKind::CannotCreate); ++k) {
+       k <= static_cast<int>(ErrorKind::NameNotOpenable); ++k) {
     const QuelvoError error(static_cast<ErrorKind>(k), text, code);
     const std::string full = quelvo::ErrorMessage(error, quelvo::KanaWidth::Full);
     const std::string half = quelvo::ErrorMessage(error, quelvo::KanaWidth::Half);
