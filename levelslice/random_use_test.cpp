@@ -21,6 +21,10 @@ TEST(TaviskRandomUse, InvariantsHoldAfterEveryStep) {
   run.programCheck = [&] {
     ASSERT_GE(form.CurrentCategory, 0);
     ASSERT_LE(form.CurrentCategory, 6);
+    // The statistics are offered once a category has a box.
+    bool boxed = false;
+    for (int k = 1; k <= 6; ++k) boxed = boxed || form.Boxes[k].set;
+    ASSERT_EQ(form.CategoryStatisticsItem->isEnabled(), boxed);
     for (int k = 1; k <= 6; ++k) {
       const TCategory& c = form.Categories[k];
       ASSERT_TRUE(c.Code == 0 || (c.Code == k && c.Color == CategoryColors[k])) << k;

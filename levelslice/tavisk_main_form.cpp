@@ -70,6 +70,7 @@ void TMainForm::imgSetCategoryMouseUp(int X, int Y) {
   TCategory& category = Categories[CurrentCategory];
   SetCategoryBox(category, d.Drag.DragStart, d.Drag.DragEnd);
   KeepBox(Boxes[CurrentCategory], CategorySetting);
+  CategoryStatisticsItem->setEnabled(true);
   // 5.-8. Redrawing from the whole diagram also wipes the drag's outline.
   SetBusyCursor(true);
   FillCategoryBox(category, d.FeatureSpaceMap);

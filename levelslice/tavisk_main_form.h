@@ -37,7 +37,7 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
 
   // "ｶﾃｺﾞﾘｰ統計(&S)...": each category's box bounds, the boxes outlined on the
   // whole-scene diagram and, once a map is painted, its pixels by category.
-  void CategoryStatisticsItemClick();
+  void CategoryStatisticsItemClick() override;
   void FillCategoryStatistics(TfrmCategoryStatistics& dialog);
 
  protected:

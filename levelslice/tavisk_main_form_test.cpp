@@ -394,11 +394,17 @@ TEST_F(TaviskWindow, MenusThroughAWholeSetting) {
       "EvaluateMenu", "EvaluateMenu", "EvaluateMenu", "", "", "", "", "", "", "", "", "",
       painted,        painted,        painted};
   ASSERT_EQ(std::size(evaluation), std::size(rows));
+  // "ｶﾃｺﾞﾘｰ統計(&S)..." from the first finished box on; offered while the
+  // evaluation menu is.
+  const bool statistics[] = {false, false, false, false, false, false, true, true,
+                             true,  true,  true,  true,  true,  true,  true};
+  ASSERT_EQ(std::size(statistics), std::size(rows));
   std::size_t step = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.step);
     row.action();
     EXPECT_EQ(StateOf(f), row.want);
+    EXPECT_EQ(f.CategoryStatisticsItem->isEnabled(), statistics[step]);
     EXPECT_EQ(testing::EvaluationState(f), evaluation[step++]);
   }
   EXPECT_EQ(f.CurrentCategory, 1);

@@ -60,7 +60,7 @@ class TaviskStatistics : public ::testing::Test {
       check(dialog);
       dialog.btnOk->click();
     });
-    form.CategoryStatisticsItemClick();
+    ASSERT_TRUE(Choose(form.CategoryStatisticsItem));
   }
   // The pixels of the scene whose level pair the map gives the code.
   CategoryCounts DirectCount() const {

@@ -52,6 +52,7 @@ void TMainForm::TrainingAreaMouseUp(int X, int Y) {
   // stops the statistics with its error and stays marked incomplete.
   TrainingArea& area = TrainingAreas[CurrentCategory];
   area = {true, corner1, corner2, TrainingAreaPixels(corner1, corner2), false, d.Scene};
+  if (CurrentCategory != 0) CategoryStatisticsItem->setEnabled(true);
   ComputeCategoryStatistics(d.FirstBandPlane, d.SecondBandPlane, corner1, corner2,
                             Categories[CurrentCategory]);
   area.complete = true;

@@ -36,7 +36,7 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   void DrawDiscriminantMap();
   // "ｶﾃｺﾞﾘｰ統計(&S)...": what each category learned from its area, why a
   // discriminant cannot be computed, and the ellipses over the diagram.
-  void CategoryStatisticsItemClick();
+  void CategoryStatisticsItemClick() override;
   // Fills the dialog from the records and the kept areas.
   void FillCategoryStatistics(TfrmCategoryStatistics& dialog);
 

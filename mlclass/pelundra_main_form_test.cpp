@@ -371,6 +371,8 @@ TEST_F(PelundraWindow, StrayDragBeforeAnySwatchWritesRecordZero) {
   ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
   for (int y = 0; y < 400; y += 7)
     for (int x = 0; x < 512; x += 5) ASSERT_EQ(form.imgCategoryMap->picture().pixel(x, y), kBlack);
+  // Record 0 is no category: nothing to show statistics of.
+  EXPECT_FALSE(form.CategoryStatisticsItem->isEnabled());
 }
 
 TEST_F(PelundraWindow, TrainingWithoutASceneDrawsOnEmptyPictures) {
@@ -503,6 +505,11 @@ TEST_F(PelundraWindow, EveryCommandLeavesTheStateOfTheTables) {
       "EvaluateMenu", "",      "",   "",   "",   painted, painted, painted, painted,
       kept,           painted, kept, kept, kept, kept,    kept,    painted, "EvaluateMenu"};
   ASSERT_EQ(std::size(evaluation), std::size(rows));
+  // "ｶﾃｺﾞﾘｰ統計(&S)..." from the first training area on (the stray drag
+  // writes record 0, no category); offered while the evaluation menu is.
+  const bool statistics[] = {false, false, false, true, true, true, true, true, true,
+                             true,  true,  true,  true, true, true, true, true, true};
+  ASSERT_EQ(std::size(statistics), std::size(rows));
   std::size_t step = 0;
   const StateOrder order(f);
   for (const Row& row : rows) {
@@ -510,6 +517,7 @@ TEST_F(PelundraWindow, EveryCommandLeavesTheStateOfTheTables) {
     row.action();
     EXPECT_EQ(order.Snapshot(f), order.Canonical(row.want));
     EXPECT_FALSE(BusyCursorShown());
+    EXPECT_EQ(f.CategoryStatisticsItem->isEnabled(), statistics[step]);
     EXPECT_EQ(testing::EvaluationState(f), evaluation[step++]);
   }
   EXPECT_TRUE(modal.errors.isEmpty());

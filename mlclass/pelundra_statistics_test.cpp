@@ -76,7 +76,7 @@ class PelundraStatistics : public ::testing::Test {
       check(dialog);
       dialog.btnOk->click();
     });
-    form.CategoryStatisticsItemClick();
+    ASSERT_TRUE(Choose(form.CategoryStatisticsItem));
     EXPECT_EQ(modal.dialogs.back(), "frmCategoryStatistics");
   }
   // The row of the dialog whose colour chip is the category's.

@@ -24,6 +24,10 @@ TEST(PelundraRandomUse, InvariantsHoldAfterEveryStep) {
     ASSERT_GE(form.CurrentCategory, 0);
     ASSERT_LE(form.CurrentCategory, 6);
     ASSERT_FALSE(form.data().ScatterMode && form.data().TrainingMode);
+    // The statistics are offered once a category has a training area.
+    bool trained = false;
+    for (int k = 1; k <= 6; ++k) trained = trained || form.TrainingAreas[k].taken;
+    ASSERT_EQ(form.CategoryStatisticsItem->isEnabled(), trained);
     for (int k = 0; k <= 6; ++k) {
       const TCategory& c = form.Categories[k];
       for (const float v : {c.Mean1, c.Mean2, c.Var1, c.Var2, c.Cov12})

@@ -12,11 +12,11 @@
 #include <QMenuBar>
 #include <QPalette>
 
-#include "scene/sample_scene_dir.h"
 #include "scene/command.h"
 #include "scene/info_dialog.h"
 #include "scene/picture_export.h"
 #include "scene/picture_widget.h"
+#include "scene/sample_scene_dir.h"
 #include "scene/ui.h"
 #include "twoband/color_swatch.h"
 #include "twoband/rubber_band.h"
@@ -209,6 +209,8 @@ void TwoBandMainForm::CreateMenus() {
       AddItem(EvaluateMenu, "SaveCategoryMapItem", QStringLiteral("ｶﾃｺﾞﾘｰﾏｯﾌﾟ保存(&M)..."), false);
   N2 = EvaluateMenu->addSeparator();
   N2->setObjectName(QStringLiteral("N2"));
+  CategoryStatisticsItem =
+      AddItem(EvaluateMenu, "CategoryStatisticsItem", QStringLiteral("ｶﾃｺﾞﾘｰ統計(&S)..."), false);
   // The view menu's state is the evaluation menu's, whichever command sets it.
   SetMenuEnabled(EvaluateMenu, ViewMenu->menuAction()->isEnabled());
   connect(ViewMenu->menuAction(), &QAction::enabledChanged, EvaluateMenu,
@@ -231,6 +233,7 @@ void TwoBandMainForm::CreateMenus() {
   Connect(MakeScatterItem, [this] { MakeScatterItemClick(); });
   Connect(PaintCategoryMapItem, [this] { PaintCategoryMapItemClick(); });
   Connect(SaveCategoryMapItem, [this] { SaveCategoryMapItemClick(); });
+  Connect(CategoryStatisticsItem, [this] { CategoryStatisticsItemClick(); });
   Connect(About1, [this] { quelvo::About1Click(modal_, *AboutBox); });
   Connect(InfoItem, [this] { quelvo::InfoItemClick(modal_, *frmInfo, data_->Header, true); });
 }

@@ -164,6 +164,9 @@ class TwoBandMainForm : public QMainWindow {
   QMenu* EvaluateMenu = nullptr;
   QAction* SaveCategoryMapItem = nullptr;
   QAction* N2 = nullptr;
+  // "ｶﾃｺﾞﾘｰ統計(&S)...": enabled once a category exists (Tavisk: a box has
+  // been set; Pelundra: a training area has been taken).
+  QAction* CategoryStatisticsItem = nullptr;
   QMenu* HelpMenu = nullptr;
   QAction* About1 = nullptr;
   QAction* InfoItem = nullptr;
@@ -195,6 +198,8 @@ class TwoBandMainForm : public QMainWindow {
     (void)X;
     (void)Y;
   }
+  // "ｶﾃｺﾞﾘｰ統計(&S)...": each program shows what its classifier holds.
+  virtual void CategoryStatisticsItemClick() {}
 
   // --- Helpers for the programs' commands ---
   // Connects a menu item to a command run through the default error handler.

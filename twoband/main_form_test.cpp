@@ -172,6 +172,8 @@ TEST_P(TwoBandWindow, StartsWithItsControlsAndMenus) {
   const qsizetype help = want.indexOf("ﾍﾙﾌﾟ(&H)");
   want = want.mid(0, help) + QStringList{"評価(&E) -", "  ｶﾃｺﾞﾘｰﾏｯﾌﾟ保存(&M)... -", "  ----"} +
          want.mid(help);
+  // The category statistics, an addition, after the separator.
+  want.insert(want.indexOf("ﾍﾙﾌﾟ(&H)"), "  ｶﾃｺﾞﾘｰ統計(&S)... -");
   EXPECT_EQ(menu, want);
   EXPECT_EQ(f.OpenItem->statusTip(), "ﾌｧｲﾙを開く");
   EXPECT_EQ(f.ExitItem->statusTip(), "ｱﾌﾟﾘｹｰｼｮﾝの終了");

@@ -144,6 +144,8 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
           modal.save(QString::fromStdString(dir.file("map")));
           rnd.Chance(50) ? modal.yes() : modal.no();  // asked when the file exists
         }
+      } else if (item == form.CategoryStatisticsItem) {
+        rnd.Chance(50) ? modal.ok() : modal.closeBox();
       } else if (item == form.About1 || item == form.InfoItem) {
         if (rnd.Chance(50))
           modal.ok();

@@ -77,8 +77,11 @@ std::string EvaluationState(TwoBandMainForm& f) {
   QStringList enabled;
   if (f.EvaluateMenu->isEnabled() && f.EvaluateMenu->menuAction()->isEnabled())
     enabled << f.EvaluateMenu->objectName();
+  // The category statistics item follows the categories, not the map; the
+  // tables watch it on its own.
   for (QAction* a : f.EvaluateMenu->actions())
-    if (!a->isSeparator() && a->isEnabled()) enabled << a->objectName();
+    if (!a->isSeparator() && a != f.CategoryStatisticsItem && a->isEnabled())
+      enabled << a->objectName();
   return enabled.join(' ').toStdString();
 }
 

@@ -51,7 +51,7 @@ struct StateOrder {
 WindowState Snapshot(TwoBandMainForm& f);
 
 // What of the evaluation menu is enabled, in menu order: "EvaluateMenu" (the
-// menu with its title) and its enabled items.
+// menu with its title) and its enabled items but CategoryStatisticsItem.
 std::string EvaluationState(TwoBandMainForm& f);
 
 }  // namespace quelvo::testing
