@@ -30,3 +30,17 @@ function(quelvo_add_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   add_dependencies(bench ${name})
 endfunction()
+
+# quelvo_add_unprivileged_run(TARGET): the test program TARGET once more as an
+# unprivileged user when the tests run as the superuser (as on CI), so that
+# its tests of refused permissions pass or fail for real; skipped, with the
+# reason, where that cannot be done.
+function(quelvo_add_unprivileged_run target)
+  if(NOT QUELVO_TESTS OR NOT TARGET ${target})
+    return()
+  endif()
+  add_test(NAME ${target}_as_unprivileged_user
+           COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/run_unprivileged.sh $<TARGET_FILE:${target}>)
+  set_tests_properties(${target}_as_unprivileged_user PROPERTIES
+    SKIP_RETURN_CODE 77 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+endfunction()

@@ -39,7 +39,7 @@ TEST(PelundraRealScene, WaterVegetationAndCityOfOlinda) {
   if (dir.empty()) GTEST_SKIP() << "no real scenes beside the project";
   const std::string red = dir + "/olinda_etm/olinda_band3.dat";
   const std::string nir = dir + "/olinda_etm/olinda_band4.dat";
-  if (!std::filesystem::exists(red) || !std::filesystem::exists(nir)) GTEST_SKIP();
+  ASSERT_TRUE(testing::FilesPresent({red, nir}));
 
   HeaderBytes header;
   BandPlane redPlane, nirPlane;

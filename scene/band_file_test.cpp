@@ -84,11 +84,16 @@ TEST(ReadBandFile, OpenFailuresByMeaning) {
   EXPECT_EQ(ReadFails(plain + "/x.dat", h, p), ErrorKind::BadFileName);
   EXPECT_EQ(ReadFails(dir.path().string(), h, p), ErrorKind::AccessDenied);
   EXPECT_EQ(ReadFails("", h, p), ErrorKind::FileNotFound);
-  if (geteuid() != 0) {  // root reads anything
-    const auto locked = WriteBytes(dir.file("locked.dat"), Sequence(kBandFileSize));
-    chmod(locked.c_str(), 0);
-    EXPECT_EQ(ReadFails(locked, h, p), ErrorKind::AccessDenied);
-  }
+}
+
+TEST(ReadBandFile, UnreadableFileIsAccessDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads any file (run as another user)";
+  TempDir dir;
+  HeaderBytes h{};
+  BandPlane p;
+  const auto locked = WriteBytes(dir.file("locked.dat"), Sequence(kBandFileSize));
+  chmod(locked.c_str(), 0);
+  EXPECT_EQ(ReadFails(locked, h, p), ErrorKind::AccessDenied);
 }
 
 // A pipe with nobody writing to it ends the read at once instead of waiting.

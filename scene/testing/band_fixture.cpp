@@ -57,4 +57,13 @@ std::string RealDataDir() {
   return std::filesystem::is_directory(dir) ? dir.string() : std::string();
 }
 
+::testing::AssertionResult FilesPresent(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+      return ::testing::AssertionFailure() << "missing from the real scenes: " << path;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace quelvo::testing

@@ -1,10 +1,13 @@
 // Small helpers that write band files for tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "scene/band_file.h"
 
@@ -38,5 +41,8 @@ std::string BandFileBytes(const HeaderBytes& header, const BandPlane& plane);
 // ../shared next to the source tree), or empty where there is none (tests
 // that use them skip).
 std::string RealDataDir();
+// Success when every file exists; else a failure naming the first missing
+// path (the real scenes are there, so a missing file is a fault, not a skip).
+::testing::AssertionResult FilesPresent(const std::vector<std::string>& paths);
 
 }  // namespace quelvo::testing
