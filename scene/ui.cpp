@@ -1,12 +1,15 @@
 #include "scene/ui.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QScreen>
 #include <QStringDecoder>
+#include <QTranslator>
 
 namespace quelvo {
 
@@ -17,6 +20,17 @@ void InstallFontSubstitutes() {
   QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), pgothic);
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), pgothic);
   QFont::insertSubstitutions(QStringLiteral("System"), pgothic);
+}
+
+bool InstallQtJapanese() {
+  auto* app = QCoreApplication::instance();
+  auto* translator = new QTranslator(app);  // lives as long as the application
+  if (!translator->load(QStringLiteral("qtbase_ja"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
 }
 
 QFont PixelFont(const QString& family, int pixelHeight) {

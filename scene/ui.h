@@ -18,6 +18,13 @@ namespace quelvo {
 // QApplication exists.
 void InstallFontSubstitutes();
 
+// Loads Qt's own Japanese texts (qtbase_ja, Debian qt6-translations-l10n)
+// for Qt's standard dialogs and buttons (the file dialogs, the message boxes'
+// buttons), whatever the desktop's language: the programs' own texts are
+// Japanese and set as they are, never translated. Call once after the
+// QApplication exists; false where the translations are not installed.
+bool InstallQtJapanese();
+
 // A font of the given family and pixel height.
 QFont PixelFont(const QString& family, int pixelHeight);
 

@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   quelvo::InstallFontSubstitutes();
+  quelvo::InstallQtJapanese();
   quelvo::QtModal modal;
   quelvo::TMainForm form(modal);
   form.show();
