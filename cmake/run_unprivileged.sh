@@ -26,6 +26,14 @@ trap 'rm -rf "$dir"' EXIT
 # A copy the user can reach, whatever the permissions of the build folder.
 cp "$program" "$dir/" || exit 1
 mkdir "$dir/home" "$dir/tmp"
+# The leak checker's suppressions, where given, must be readable there too.
+case "${LSAN_OPTIONS:-}" in
+  *suppressions=*)
+    supp=$(echo "$LSAN_OPTIONS" | sed 's/.*suppressions=\([^:]*\).*/\1/')
+    cp "$supp" "$dir/lsan.supp" && LSAN_OPTIONS=$(echo "$LSAN_OPTIONS" | sed "s|suppressions=[^:]*|suppressions=$dir/lsan.supp|")
+    export LSAN_OPTIONS
+    ;;
+esac
 chown -R "$user" "$dir" || exit 1
 log="$dir/log"
 (cd "$dir" && HOME="$dir/home" TMPDIR="$dir/tmp" XDG_RUNTIME_DIR= \
