@@ -56,7 +56,7 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
                      QStringLiteral("平均1"), QStringLiteral("平均2"), QStringLiteral("分散1"),
                      QStringLiteral("分散2"), QStringLiteral("共分散"), QStringLiteral("行列式"),
                      QStringLiteral("相関係数"), QStringLiteral("判別")},
-                    {30, 80, 50, 84, 84, 84, 84, 84, 84, 64, 40});
+                    {30, 76, 48, 92, 92, 92, 92, 92, 92, 62, 40});
   Bitmap diagram = imgWholeScatter->picture();
   if (diagram.width() != kScatterSize || diagram.height() != kScatterSize) {
     diagram.resize(kScatterSize, kScatterSize);  // no scene yet: an empty diagram

@@ -101,6 +101,7 @@ void TfrmCategoryStatistics::AddRow(Color chip, const QStringList& cells) {
   grdCategories->setItem(row, 0, chipItem);
   for (int c = 0; c < cells.size() && c + 1 < grdCategories->columnCount(); ++c) {
     auto* item = new QTableWidgetItem(cells[c]);
+    item->setToolTip(cells[c]);  // the whole text where the column is too narrow
     // Numbers line up on the right; the name column keeps to the left.
     item->setTextAlignment(c == 0 ? (Qt::AlignLeft | Qt::AlignVCenter)
                                   : (Qt::AlignRight | Qt::AlignVCenter));
