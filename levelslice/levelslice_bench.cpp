@@ -46,7 +46,7 @@ struct LoadedWindow {
     form.OpenItemClick();
     form.WholeScatterItemClick();
     form.MakeCategoryItemClick();
-    form.shpGreenMouseUp();
+    testing::MouseUpOn(form.shpGreen);
   }
 };
 

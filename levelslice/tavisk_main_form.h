@@ -41,8 +41,8 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   void FillCategoryStatistics(TfrmCategoryStatistics& dialog);
 
  protected:
-  // shpBlueMouseUp .. shpMagentaMouseUp: arms imgSetCategory for one box of
-  // the category.
+  // A mouse button released over a swatch (shpBlue .. shpMagenta): arms
+  // imgSetCategory for one box of the category.
   void CategorySwatchClicked(int code) override;
 };
 

@@ -41,7 +41,7 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   void FillCategoryStatistics(TfrmCategoryStatistics& dialog);
 
  protected:
-  // shpBlueMouseUp .. shpMagentaMouseUp.
+  // A mouse button released over a swatch (shpBlue .. shpMagenta).
   void CategorySwatchClicked(int code) override;
   // The training branch of imgMapOverlayMouseUp.
   void TrainingAreaMouseUp(int X, int Y) override;

@@ -82,10 +82,6 @@ double GroundLevel(int cover, int band, double u, double v, double texture) {
 
 }  // namespace
 
-double CoverLevel(int cover, int band) {
-  return kLevels[cover][band];
-}
-
 void RenderBands(std::uint64_t seed, const Landscape& land, SampleBands& bands) {
   const std::uint64_t base = Mix64(seed ^ 0x5350454Bull);
   const std::uint64_t patchSalt = Mix64(base + 1), textureSalt = Mix64(base + 2);

@@ -22,9 +22,6 @@ struct SampleBand {
 };
 extern const std::array<SampleBand, kSampleBandCount> kSampleBands;
 
-// Typical grey level of each cover (1..8) in each band, sunlit.
-double CoverLevel(int cover, int band);
-
 using SampleBands = std::array<BandPlane, kSampleBandCount>;
 
 // Renders the six bands of land; the noise is fixed by seed.

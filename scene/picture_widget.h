@@ -18,14 +18,13 @@ class PictureWidget : public QWidget {
 
   PictureWidget(QWidget* parent, const QString& name, int left, int top, int width, int height);
 
-  // The off-screen picture. After drawing on it call update() (or refresh()).
+  // The off-screen picture. After drawing on it call update().
   Bitmap& picture() { return picture_; }
   const Bitmap& picture() const { return picture_; }
   // Picture assignment: an independent copy of another picture.
   void assign(const Bitmap& other);
   // Makes the picture width x height if it is not already (white when new).
   void ensurePicture(int width, int height);
-  void refresh() { update(); }
 
   MouseHandler onMouseDown;
   MouseHandler onMouseMove;

@@ -45,7 +45,7 @@ struct DragState {
 };
 
 // The program-wide data of a two-band program but its category records, which
-// differ between the programs and live in each TMainForm.
+// differ between the programs (CategoryTableForm::Categories).
 struct TwoBandData {
   BandPlane FirstBandPlane;                             // cyan plane
   BandPlane SecondBandPlane;                            // red plane
@@ -96,12 +96,6 @@ class TwoBandMainForm : public QMainWindow {
   void imgMapOverlayMouseDown(int X, int Y);
   void imgMapOverlayMouseMove(int X, int Y);
   void imgMapOverlayMouseUp(int X, int Y);
-  void shpBlueMouseUp() { CategorySwatchClicked(1); }
-  void shpCyanMouseUp() { CategorySwatchClicked(2); }
-  void shpGreenMouseUp() { CategorySwatchClicked(3); }
-  void shpYellowMouseUp() { CategorySwatchClicked(4); }
-  void shpRedMouseUp() { CategorySwatchClicked(5); }
-  void shpMagentaMouseUp() { CategorySwatchClicked(6); }
 
   // Shows or hides the six axis labels; showing brings them to the front.
   void ShowScatterLabels(bool visible);
