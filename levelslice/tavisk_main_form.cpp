@@ -24,21 +24,20 @@ TMainForm::TMainForm(Modal& modal) : CategoryTableForm(Program::Tavisk, modal) {
 }
 
 void TMainForm::MakeCategoryItemClick() {
-  // 1.
+  // Only the diagram of the setting stays in view, and nothing but the
+  // category group can be used.
   for (PictureWidget* picture :
        {imgColorImage, imgWholeScatter, imgPartScatter, imgMapOverlay, imgCategoryMap})
     picture->hide();
-  // 2.
   for (QMenu* menu : {FileMenu, ViewMenu, OperationMenu, HelpMenu}) SetMenuEnabled(menu, false);
-  // 3. A fresh copy of the diagram; the enabled state is left to the swatches
+  // A fresh copy of the diagram; the enabled state is left to the swatches
   // and the boxes.
   imgSetCategory->assign(imgWholeScatter->picture());
   imgSetCategory->show();
   imgSetCategory->raise();
-  // 4. Every earlier box is forgotten.
+  // Every earlier box is forgotten.
   ClearFeatureSpaceMap();
   ++CategorySetting;
-  // 5.-7.
   EmptyEditFields();
   grpCategory->setEnabled(true);
   SetMessage(QStringLiteral("設定したいカテゴリーの色をクリックしてください。"));
@@ -60,24 +59,25 @@ void TMainForm::imgSetCategoryMouseMove(int X, int Y) {
 
 void TMainForm::imgSetCategoryMouseUp(int X, int Y) {
   TwoBandData& d = data();
-  // 1.-2. The next box needs another swatch click, even for the same category.
+  // The next box needs another swatch click, even for the same category.
   SetMessage(QString());
   imgSetCategory->setEnabled(false);
-  // 3. The end may lie outside the picture; the filling keeps to the map.
+  // The end may lie outside the picture; the filling keeps to the map.
   d.Drag.DragEnd = {X, Y};
   d.Drag.Dragging = false;
-  // 4.
+  // The box's bounds go into the category's record.
   TCategory& category = Categories[CurrentCategory];
   SetCategoryBox(category, d.Drag.DragStart, d.Drag.DragEnd);
   KeepBox(Boxes[CurrentCategory], CategorySetting);
   CategoryStatisticsItem->setEnabled(true);
-  // 5.-8. Redrawing from the whole diagram also wipes the drag's outline.
+  // The map is filled and drawn over the whole diagram, which also wipes the
+  // drag's outline.
   SetBusyCursor(true);
   FillCategoryBox(category, d.FeatureSpaceMap);
   DrawFeatureSpaceMap();
   ShowScatterLabels(true);
   SetBusyCursor(false);
-  // 9. The file, view and help menus wait for the painting.
+  // The file, view and help menus wait for the painting.
   SetMenuEnabled(OperationMenu, true);
   PaintCategoryMapItem->setEnabled(true);
 }

@@ -19,12 +19,12 @@ namespace quelvo {
 
 void TwoBandMainForm::OpenItemClick() {
   TwoBandData& d = *data_;
-  // 1. Pictures.
+  // The image view, with the menus of a fresh scene, before the first prompt:
+  // even a cancelled Open leaves them so.
   imgColorImage->show();
   for (PictureWidget* p :
        {imgPartScatter, imgWholeScatter, imgMapOverlay, imgSetCategory, imgCategoryMap})
     p->hide();
-  // 2. Menus.
   SavePictureItem->setEnabled(true);
   SetMenuEnabled(ViewMenu, true);
   SetMenuEnabled(OperationMenu, true);
@@ -40,16 +40,15 @@ void TwoBandMainForm::OpenItemClick() {
     TrainingAreaItem->setEnabled(true);
   }
   ForgetCategoryMap();
-  // 3. Category codes and colours.
   ResetCategoryCodesAndColors();
-  // 4.
   d.Drag.Dragging = false;
   ShowScatterLabels(false);
-  // 5.-8. The first band.
+  // The first band, read and shown in its range dialog.
   modal_.message(this, QStringLiteral("第１のバンド（シアンのプレーン）を読み込んでください。"));
   if (!modal_.openFile(this, OpenDialog)) return;
   const DisplayRange firstRange = ReadBandAndRange(OpenDialog.fileName, d.FirstBandPlane, true);
-  // 9.-13. The second band; without one the composite keeps what it showed.
+  // The second band and the composite; without a second band the composite
+  // keeps what it showed.
   modal_.message(this, QStringLiteral("第２のバンド（赤のプレーン）を読み込んでください。"));
   if (modal_.openFile(this, OpenDialog)) {
     const DisplayRange secondRange =
@@ -59,13 +58,13 @@ void TwoBandMainForm::OpenItemClick() {
                    imgColorImage->picture());
     imgColorImage->update();
   }
-  // 14.
   if (pelundra()) SetMessage(QStringLiteral("衛星画像"));
-  // 15. The whole-scene diagram, drawn but not shown.
+  // The whole-scene diagram, drawn but not shown.
   DrawScatter({1, 1}, {kBandWidth, kBandHeight}, d.FirstBandPlane, d.SecondBandPlane,
               d.ScatterHistogram, imgWholeScatter->picture());
   imgWholeScatter->update();
-  // 16.-19.
+  // The notes are emptied, and the overlay starts from the new composite
+  // without the outlines of earlier drags.
   EmptyEditFields();
   SetMenuEnabled(OperationMenu, true);
   imgMapOverlay->assign(imgColorImage->picture());
