@@ -44,7 +44,7 @@ TMainForm::TMainForm(Modal& modal, QWidget* parent)
   // as the program: the range dialog keeps its texts and plot between views.
   AboutBox = std::make_unique<TAboutBox>(Program::Ulvin);
   frmInfo = std::make_unique<TfrmInfo>();
-  frmSetRange = std::make_unique<TfrmSetRange>(modal_, data_->range);
+  frmSetRange = std::make_unique<TfrmSetRange>(modal_, data_->Range);
 }
 
 TMainForm::~TMainForm() = default;
@@ -132,24 +132,24 @@ void TMainForm::CreateMenus() {
               [this] { quelvo::About1Click(modal_, *AboutBox); });
   InfoItem = AddItem(Help1, "InfoItem", QStringLiteral("ｼｰﾝ情報(&S)..."), nullptr);
   ConnectItem(InfoItem, modal_, this, KanaWidth::Half,
-              [this] { quelvo::InfoItemClick(modal_, *frmInfo, data_->header, false); });
+              [this] { quelvo::InfoItemClick(modal_, *frmInfo, data_->Header, false); });
 }
 
 void TMainForm::OpenItemClick() {
   if (!modal_.openFile(this, OpenDialog)) return;  // cancelled: nothing changes
   SetBusyCursor(true);
-  data_->range = {0, 255};
+  data_->Range = {0, 255};
 
-  ReadBandFile(OpenedFileBytes(OpenDialog.fileName), data_->headerBytes, data_->band);
-  TakeHeaderFields(data_->headerBytes, data_->header);
+  ReadBandFile(OpenedFileBytes(OpenDialog.fileName), data_->HeaderBytes, data_->BandPlane);
+  TakeHeaderFields(data_->HeaderBytes, data_->Header);
 
-  data_->histogram = BuildBandHistogram(data_->band);
-  frmSetRange->DrawHistogramPlot(data_->histogram, true);
-  frmSetRange->SetFieldTexts(data_->range);
+  data_->Histogram = BuildBandHistogram(data_->BandPlane);
+  frmSetRange->DrawHistogramPlot(data_->Histogram, true);
+  frmSetRange->SetFieldTexts(data_->Range);
 
-  PaintRawBand(data_->band, imgGrayImage->picture());
+  PaintRawBand(data_->BandPlane, imgGrayImage->picture());
   imgGrayImage->update();
-  SetLimitLabels({std::to_string(data_->range.lower), std::to_string(data_->range.upper)});
+  SetLimitLabels({std::to_string(data_->Range.lower), std::to_string(data_->Range.upper)});
   PaintRawLegend(imgLegend->picture());
   imgLegend->update();
 
@@ -165,8 +165,9 @@ void TMainForm::OpenItemClick() {
 void TMainForm::ShowView(ViewCommand view, QAction* item) {
   if (UsesDisplayRange(view)) ShowRangeDialog();
   SetBusyCursor(true);
-  const LegendLabels labels = RenderView(view, data_->band, data_->range, imgGrayImage->picture(),
-                                         imgLegend->picture(), &data_->levelColors);
+  const LegendLabels labels =
+      RenderView(view, data_->BandPlane, data_->Range, imgGrayImage->picture(),
+                 imgLegend->picture(), &data_->LevelColors);
   imgGrayImage->update();
   imgLegend->update();
   SetLimitLabels(labels);

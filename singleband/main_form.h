@@ -25,12 +25,12 @@ class TfrmSetRange;
 
 // The program-wide data, zero when the program starts.
 struct UlvinData {
-  BandPlane band;             // the open band
-  HeaderBytes headerBytes{};  // the header of the file read last
-  SceneHeader header;         // its text fields, taken after a complete read
-  DisplayRange range;         // 0 and 0 until the first Open
-  BandHistogram histogram;    // of the open band, for the range dialog's plot
-  LevelColors levelColors{};  // the table of the view command in hand
+  quelvo::BandPlane BandPlane;        // the open band
+  quelvo::HeaderBytes HeaderBytes{};  // the header of the file read last
+  SceneHeader Header;                 // its text fields, taken after a complete read
+  DisplayRange Range;                 // 0 and 0 until the first Open
+  BandHistogram Histogram;            // of the open band, for the range dialog's plot
+  quelvo::LevelColors LevelColors{};  // the table of the view command in hand
 };
 
 class TMainForm : public QMainWindow {

@@ -153,7 +153,7 @@ TEST_F(UlvinWindowTest, StartsWithItsControlsAndMenus) {
 
   ASSERT_TRUE(form_.AboutBox && form_.frmInfo && form_.frmSetRange);
   EXPECT_FALSE(form_.frmSetRange->isVisible());
-  EXPECT_EQ(form_.data().range, (DisplayRange{0, 0}));
+  EXPECT_EQ(form_.data().Range, (DisplayRange{0, 0}));
 }
 
 TEST_F(UlvinWindowTest, OpenShowsTheBandRaw) {
@@ -171,8 +171,8 @@ TEST_F(UlvinWindowTest, OpenShowsTheBandRaw) {
   EXPECT_EQ(Checked(), std::vector<QAction*>{form_.GrayScaleItem});
   EXPECT_TRUE(form_.SavePictureItem->isEnabled());
   EXPECT_TRUE(form_.ViewMenu->isEnabled());
-  EXPECT_EQ(form_.data().range, (DisplayRange{0, 255}));
-  EXPECT_EQ(form_.data().header.Band, "1   ");
+  EXPECT_EQ(form_.data().Range, (DisplayRange{0, 255}));
+  EXPECT_EQ(form_.data().Header.Band, "1   ");
   EXPECT_EQ(form_.frmSetRange->edtLower->text(), QStringLiteral("0"));
   EXPECT_EQ(form_.frmSetRange->edtUpper->text(), QStringLiteral("255"));
   // The plot of the band went into the kept dialog: level 1 has a bar of
@@ -245,7 +245,7 @@ TEST_F(UlvinWindowTest, EqualLimitsLeaveTheWindowAsItWas) {
       EXPECT_EQ(form_.imgLegend->picture(), legend);
       EXPECT_EQ(Labels(), std::make_pair(QStringLiteral("0"), QStringLiteral("255")));
       EXPECT_EQ(Checked(), std::vector<QAction*>{form_.PseudoColorItem});
-      EXPECT_EQ(form_.data().range, (DisplayRange{std::atoi(limit), std::atoi(limit)}));
+      EXPECT_EQ(form_.data().Range, (DisplayRange{std::atoi(limit), std::atoi(limit)}));
     }
   }
 }
@@ -255,14 +255,14 @@ TEST_F(UlvinWindowTest, CancelledOpenChangesNothing) {
   ASSERT_TRUE(Choose(form_.OpenItem));
   EXPECT_TRUE(form_.imgGrayImage->picture().empty());
   EXPECT_FALSE(form_.ViewMenu->isEnabled());
-  EXPECT_EQ(form_.data().range, (DisplayRange{0, 0}));
+  EXPECT_EQ(form_.data().Range, (DisplayRange{0, 0}));
 
   OpenBand();
   View(form_.PseudoNewItem, "50", "100");
   const Bitmap picture = form_.imgGrayImage->picture();
   modal_.cancelOpen();
   ASSERT_TRUE(Choose(form_.OpenItem));
-  EXPECT_EQ(form_.data().range, (DisplayRange{50, 100}));
+  EXPECT_EQ(form_.data().Range, (DisplayRange{50, 100}));
   EXPECT_EQ(form_.imgGrayImage->picture(), picture);
   EXPECT_EQ(Labels(), std::make_pair(QStringLiteral("50"), QStringLiteral("100")));
   EXPECT_EQ(Checked(), std::vector<QAction*>{form_.PseudoNewItem});
@@ -276,7 +276,7 @@ TEST_F(UlvinWindowTest, SecondOpenResetsRangeFieldsAndMark) {
   ASSERT_TRUE(Choose(form_.LaplacianItem));
   const std::string second = testing::WriteUniformBand(dir_.file("second.dat"), 40, "4   ");
   Open(second);
-  EXPECT_EQ(form_.data().range, (DisplayRange{0, 255}));
+  EXPECT_EQ(form_.data().Range, (DisplayRange{0, 255}));
   EXPECT_EQ(form_.frmSetRange->edtLower->text(), QStringLiteral("0"));
   EXPECT_EQ(form_.frmSetRange->edtUpper->text(), QStringLiteral("255"));
   EXPECT_EQ(Pixel(0, 0), Grey(40));
@@ -285,7 +285,7 @@ TEST_F(UlvinWindowTest, SecondOpenResetsRangeFieldsAndMark) {
   EXPECT_EQ(Labels(), std::make_pair(QStringLiteral("0"), QStringLiteral("255")));
   ExpectRightEdges();
   EXPECT_EQ(Checked(), std::vector<QAction*>{form_.GrayScaleItem});
-  EXPECT_EQ(form_.data().header.Band, "4   ");
+  EXPECT_EQ(form_.data().Header.Band, "4   ");
 }
 
 TEST_F(UlvinWindowTest, BadRangeTextsAreReportedAndTheViewGoesOn) {
@@ -293,21 +293,21 @@ TEST_F(UlvinWindowTest, BadRangeTextsAreReportedAndTheViewGoesOn) {
   // The lower text fails: neither limit changes.
   View(form_.GrayScaleItem, "12 ", "100");
   EXPECT_EQ(modal_.errors, QStringList{QStringLiteral("'12 ' は整数ではありません")});
-  EXPECT_EQ(form_.data().range, (DisplayRange{0, 255}));
+  EXPECT_EQ(form_.data().Range, (DisplayRange{0, 255}));
   EXPECT_EQ(Pixel(128, 10), Grey(128));
   EXPECT_EQ(Checked(), std::vector<QAction*>{form_.GrayScaleItem});
   // Only the upper one fails: lower has taken its value.
   modal_.errors.clear();
   View(form_.PseudoColorItem, "  50", "1.5");
   EXPECT_EQ(modal_.errors, QStringList{QStringLiteral("'1.5' は整数ではありません")});
-  EXPECT_EQ(form_.data().range, (DisplayRange{50, 255}));
+  EXPECT_EQ(form_.data().Range, (DisplayRange{50, 255}));
   EXPECT_EQ(Labels(), std::make_pair(QStringLiteral("50"), QStringLiteral("255")));
   EXPECT_EQ(Pixel(49, 10), RGB(0, 0, 255));     // class 0
   EXPECT_EQ(Pixel(255, 10), RGB(255, 0, 255));  // class 6 clipped to 5
   // The title-bar close leaves the range and the command goes on.
   modal_.closeBox();
   ASSERT_TRUE(Choose(form_.PseudoNew2Item));
-  EXPECT_EQ(form_.data().range, (DisplayRange{50, 255}));
+  EXPECT_EQ(form_.data().Range, (DisplayRange{50, 255}));
   EXPECT_EQ(Checked(), std::vector<QAction*>{form_.PseudoNew2Item});
   // The fields keep what was typed last.
   EXPECT_EQ(form_.frmSetRange->edtUpper->text(), QStringLiteral("1.5"));
@@ -333,8 +333,8 @@ TEST_F(UlvinWindowTest, ReadFailuresLeaveTheWindow) {
     EXPECT_EQ(form_.imgGrayImage->picture(), picture);
     EXPECT_EQ(Labels(), std::make_pair(QStringLiteral("-128"), QStringLiteral("127")));
     EXPECT_EQ(Checked(), std::vector<QAction*>{form_.SobelItem});
-    EXPECT_EQ(form_.data().range, (DisplayRange{0, 255}));  // reset before the read
-    EXPECT_EQ(form_.data().header.Band, "1   ");            // fields of the last full read
+    EXPECT_EQ(form_.data().Range, (DisplayRange{0, 255}));  // reset before the read
+    EXPECT_EQ(form_.data().Header.Band, "1   ");            // fields of the last full read
   }
 }
 
@@ -425,7 +425,7 @@ TEST(UlvinWindow, TheDataOutlivesTheRangeDialogThatRefersToIt) {
   ASSERT_TRUE(Choose(form->OpenItem));
   DisplayRange whenTheDialogWent{-1, -1};
   QObject::connect(form->frmSetRange.get(), &QObject::destroyed,
-                   [&] { whenTheDialogWent = form->data().range; });
+                   [&] { whenTheDialogWent = form->data().Range; });
   delete form;
   EXPECT_EQ(whenTheDialogWent, (DisplayRange{0, 255}));
 }
