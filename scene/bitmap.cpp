@@ -44,7 +44,43 @@ void Bitmap::Plot(int x, int y, bool on) {
   p = pen.mode == PenMode::Not ? (~p & 0xFFFFFF) : pen.color;
 }
 
+void Bitmap::StraightLine(int x, int y) {
+  // The pixels start + k * step for k = 0..n - 1, those inside the picture
+  // only; a dotted pen paints the even k.
+  const int x0 = penPos_.x, y0 = penPos_.y;
+  const bool vertical = x == x0;
+  const int n = vertical ? std::abs(y - y0) : std::abs(x - x0);
+  const int step = (vertical ? y > y0 : x > x0) ? 1 : -1;
+  const int fixed = vertical ? x0 : y0, start = vertical ? y0 : x0;
+  if (fixed < 0 || fixed >= (vertical ? width_ : height_)) return;
+  const int extent = vertical ? height_ : width_;
+  // k such that 0 <= start + k * step < extent, within 0..n - 1.
+  int first = 0, last = n - 1;
+  if (step > 0) {
+    first = std::max(first, -start);
+    last = std::min(last, extent - 1 - start);
+  } else {
+    first = std::max(first, start - (extent - 1));
+    last = std::min(last, start);
+  }
+  const bool dotted = pen.style == PenStyle::Dot;
+  if (dotted && first % 2 != 0) ++first;
+  const int stride = dotted ? 2 : 1;
+  const std::ptrdiff_t pitch = (vertical ? width_ : 1) * step;
+  const std::ptrdiff_t origin =
+      vertical ? std::ptrdiff_t{start} * width_ + fixed : std::ptrdiff_t{fixed} * width_ + start;
+  for (int k = first; k <= last; k += stride) {
+    Color& c = pixels_[static_cast<std::size_t>(origin + k * pitch)];
+    c = pen.mode == PenMode::Not ? (~c & 0xFFFFFF) : pen.color;
+  }
+}
+
 void Bitmap::lineTo(int x, int y) {
+  if (x == penPos_.x || y == penPos_.y) {  // rows, columns: most lines drawn
+    StraightLine(x, y);
+    penPos_ = {x, y};
+    return;
+  }
   // Bresenham from the pen position; the end point is not painted. A dotted
   // pen paints every other pixel counted from the start of the line.
   int x0 = penPos_.x, y0 = penPos_.y;

@@ -91,6 +91,7 @@ class Bitmap {
  private:
   std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
   void Plot(int x, int y, bool on);
+  void StraightLine(int x, int y);  // lineTo along a row or a column
 
   int width_ = 0;
   int height_ = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace quelvo {
 namespace {
 
@@ -80,6 +82,54 @@ TEST(Bitmap, LinesAreClippedAndCopiesIndependent) {
   EXPECT_EQ(dst.pixel(1, 1), kBlack);
   EXPECT_EQ(dst.pixel(2, 1), kBlack);
   EXPECT_EQ(dst.pixel(0, 1), kWhite);
+}
+
+// Lines along a row or a column take a direct route; the plain Bresenham walk
+// with one clipped plot per step is the definition they must equal, dotted
+// phase, inverting pen, clipping and pen position included.
+void ReferenceLine(Bitmap& b, Point from, Point to) {
+  int x0 = from.x, y0 = from.y;
+  const int dx = std::abs(to.x - x0), dy = -std::abs(to.y - y0);
+  const int sx = x0 < to.x ? 1 : -1, sy = y0 < to.y ? 1 : -1;
+  int err = dx + dy, step = 0;
+  while (x0 != to.x || y0 != to.y) {
+    if ((b.pen.style == PenStyle::Solid || step % 2 == 0) && b.contains(x0, y0))
+      b.setPixel(x0, y0, b.pen.mode == PenMode::Not ? (~b.pixel(x0, y0) & 0xFFFFFF) : b.pen.color);
+    ++step;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+TEST(Bitmap, RowAndColumnLinesEqualTheStepByStepWalk) {
+  const int ends[] = {-9, -1, 0, 1, 4, 6, 7, 8, 13};
+  for (const Pen pen :
+       {Pen{RGB(9, 8, 7)}, Pen{RGB(9, 8, 7), PenStyle::Dot},
+        Pen{kBlack, PenStyle::Solid, PenMode::Not}, Pen{kBlack, PenStyle::Dot, PenMode::Not}})
+    for (const int fixed : {-1, 0, 3, 6, 7})
+      for (const int from : ends)
+        for (const int to : ends)
+          for (const bool vertical : {false, true}) {
+            const Point a = vertical ? Point{fixed, from} : Point{from, fixed};
+            const Point b = vertical ? Point{fixed, to} : Point{to, fixed};
+            Bitmap fast(7, 7), reference(7, 7);
+            for (Bitmap* m : {&fast, &reference}) {
+              m->fillRect(0, 0, 3, 7, RGB(1, 2, 3));
+              m->pen = pen;
+            }
+            fast.moveTo(a.x, a.y);
+            fast.lineTo(b.x, b.y);
+            ReferenceLine(reference, a, b);
+            ASSERT_EQ(fast, reference) << a.x << "," << a.y << " to " << b.x << "," << b.y;
+            ASSERT_EQ(fast.penPos(), b);
+          }
 }
 
 }  // namespace

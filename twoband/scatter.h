@@ -50,6 +50,29 @@ void FillScatterCell(Bitmap& picture, int a, int b, Color color);
 // precision.
 std::int32_t ScatterBrightness(std::int32_t h, std::int32_t m);
 
+// ScatterBrightness(h, m) for every count h = 0..m of one diagram, bit for
+// bit, without a logarithm per cell. For a fixed m the level never falls as h
+// grows, so it is fixed by the least count of each level: m^(e/256) rounded
+// up, found once per diagram; where m^(e/256) lies within a thousandth of a
+// whole number (the only place where the rounding of the logarithms could
+// decide), the threshold is settled by ScatterBrightness itself. Counts from
+// 4096 up (at most 50 cells of a scene) are worked out directly.
+class ScatterLevels {
+ public:
+  explicit ScatterLevels(std::int32_t m);
+  std::int32_t operator()(std::int32_t h) const {
+    return static_cast<std::uint32_t>(h) < static_cast<std::uint32_t>(limit_)
+               ? table_[h]
+               : ScatterBrightness(h, m_);
+  }
+
+ private:
+  static constexpr std::int32_t kTableSize = 4096;
+  std::int32_t m_;
+  std::int32_t limit_;  // table_ holds the counts below min(m, kTableSize)
+  std::array<std::uint8_t, kTableSize> table_{};
+};
+
 // The dotted grey grid: vertical lines from (x, 0) to (x, 512) for
 // x = 100..500, then horizontal lines from (0, y) to (512, y) for
 // y = 411, 311, 211, 111, 11.

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
+#include <vector>
 
 namespace quelvo {
 namespace {
@@ -81,6 +83,26 @@ TEST(ScatterBrightness, LogarithmicScale) {
     EXPECT_EQ(ScatterBrightness(c.h, c.m), c.e) << c.h << "/" << c.m;
 }
 
+// The table of a diagram gives ScatterBrightness bit for bit for every count
+// up to the largest. The maxima include perfect powers, where m^(e/256) is a
+// whole number for some levels and the exact quotient of the logarithms is
+// the level itself, so that the rounding of logl decides.
+TEST(ScatterBrightness, TableOfEveryCountEqualsTheLogarithms) {
+  std::vector<std::int32_t> maxima = {0,      1,      2,      3,      4,     9,      16,     27,
+                                      100,    999,    1000,   1024,   4095,  4096,   4097,   6561,
+                                      10000,  15625,  46656,  59049,  65536, 100000, 117649, 131072,
+                                      161051, 177147, 200000, 204799, 204800};
+  for (std::int32_t m : maxima) {
+    const ScatterLevels levels(m);
+    for (std::int32_t h = 0; h <= m; ++h) {
+      if (levels(h) != ScatterBrightness(h, m)) {
+        FAIL() << "count " << h << " of " << m << ": " << levels(h) << " instead of "
+               << ScatterBrightness(h, m);
+      }
+    }
+  }
+}
+
 TEST(DrawScatter, OnePixelRectangleLightsOneCell) {
   Planes p;
   p.Fill([](int x, int) { return x / 3; }, [](int, int y) { return y / 2; });
@@ -142,6 +164,46 @@ TEST(DrawScatter, BrightnessFollowsTheCounts) {
   EXPECT_EQ(picture.pixel(CellLeft(2), CellTop(2)), Grey(170));
   EXPECT_EQ(picture.pixel(CellLeft(3), CellTop(3)), Grey(85));
   EXPECT_EQ(picture.pixel(CellLeft(4), CellTop(4)), kBlack);
+}
+
+// The diagram as the plain definition draws it: a logarithm for every cell.
+Bitmap ReferenceDiagram(const ScatterHistogram& h, Bitmap picture) {
+  const std::int32_t m = *std::max_element(h.counts.begin(), h.counts.end());
+  if (picture.width() != 512 || picture.height() != 512) picture.resize(512, 512);
+  for (int b = 0; b < 256; ++b)
+    for (int a = 0; a < 256; ++a)
+      FillScatterCell(picture, a, b, Grey(ScatterBrightness(h.at(a, b), m)));
+  DrawScatterGrid(picture);
+  return picture;
+}
+
+// Whole diagrams against the definition, with counts on the thresholds: the
+// powers of 2 below a largest count of 2^16, and of 3 and 5 beside them.
+TEST(DrawScatter, PicturesEqualTheDefinitionAtTheThresholds) {
+  std::vector<std::int32_t> counts;
+  for (std::int32_t c = 1; c <= 65536; c *= 2) counts.push_back(c);
+  for (std::int32_t c = 3; c < 65536; c *= 3) counts.push_back(c);
+  for (std::int32_t c = 5; c < 65536; c *= 5) counts.push_back(c);
+  for (std::int32_t c = 6; c < 40; ++c) counts.push_back(c);
+  Planes p;
+  int n = 0;
+  for (std::size_t i = 0; i < counts.size(); ++i)
+    for (std::int32_t k = 0; k < counts[i] && n < kBandWidth * kBandHeight; ++k, ++n) {
+      p.first->cells[n] = static_cast<std::uint8_t>(i * 37 % 256);
+      p.second->cells[n] = static_cast<std::uint8_t>(i * 11 % 256);
+    }
+  for (; n < kBandWidth * kBandHeight; ++n) {  // the rest: ones and twos
+    p.first->cells[n] = static_cast<std::uint8_t>(n % 253);
+    p.second->cells[n] = static_cast<std::uint8_t>(200 + n / 253 % 50);
+  }
+  Bitmap old(512, 512);
+  old.fill(0x102030);
+  for (const auto& [c1, c2] :
+       {std::pair{Point{1, 1}, Point{512, 400}}, std::pair{Point{1, 1}, Point{512, 128}},
+        std::pair{Point{100, 7}, Point{300, 9}}}) {
+    const Bitmap picture = p.Draw(c1, c2, old);
+    EXPECT_EQ(picture, ReferenceDiagram(p.histogram, old));
+  }
 }
 
 }  // namespace
