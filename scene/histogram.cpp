@@ -1,12 +1,47 @@
 #include "scene/histogram.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "scene/simd.h"
 
 namespace quelvo {
 
 BandHistogram BuildBandHistogram(const BandPlane& plane) {
+  using namespace simd;
+  static_assert(kBandWidth * kBandHeight % 2 == 0);
+  // The cells are counted two at a time: the 16-bit word of an even cell and
+  // the odd cell after it indexes a table [odd][even] of pair counts, one
+  // update for two cells. A pair's count is kept in a byte, and each carry out
+  // of it adds 256 to the counts of both its levels. Then the odd cells'
+  // counts are the sums of the table's rows, the even cells' those of its
+  // columns.
   BandHistogram h;
-  for (const std::uint8_t level : plane.cells) ++h.count[level];
+  alignas(16) std::uint8_t low[256 * 256] = {};
+  const std::uint8_t* cells = plane.cells.data();
+#pragma GCC unroll 8
+  for (std::size_t i = 0; i < plane.cells.size(); i += 2) {
+    std::uint16_t pair;  // odd * 256 + even
+    std::memcpy(&pair, cells + i, 2);
+    if (++low[pair] == 0) {
+      h.count[pair & 255] += 256;
+      h.count[pair >> 8] += 256;
+    }
+  }
+  u16x8 columns[32] = {};  // each at most 256 * 255
+  for (int odd = 0; odd < 256; ++odd) {
+    u16x8 row = {};  // eight partial sums of at most 32 * 255
+    for (int even = 0; even < 256; even += 16) {
+      const u8x16 counts = Load<u8x16>(low + odd * 256 + even);
+      const u16x8 first = WidenLow(counts), second = WidenHigh(counts);
+      columns[even / 8] += first;
+      columns[even / 8 + 1] += second;
+      row += first + second;
+    }
+    const u32x4 sums = WidenLow(row) + WidenHigh(row);
+    h.count[odd] += static_cast<std::int32_t>(sums[0] + sums[1] + sums[2] + sums[3]);
+  }
+  for (int even = 0; even < 256; ++even) h.count[even] += columns[even / 8][even % 8];
   for (const std::int32_t c : h.count)
     if (c > h.max) h.max = c;
   return h;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace quelvo {
 namespace {
 
@@ -16,6 +19,45 @@ TEST(BandHistogram, CountsEveryCell) {
   EXPECT_EQ(h.count[7], 204799);
   EXPECT_EQ(h.count[9], 1);
   EXPECT_EQ(h.max, 204799);
+}
+
+// The histogram counts two cells per step, with byte-sized pair counts and
+// their carries; the plain cell-by-cell count is the definition. The planes
+// put pairs on and around the byte and word boundaries of those counts.
+TEST(BandHistogram, EqualsTheCellByCellCount) {
+  const auto pairCounts = [](std::initializer_list<int> counts) {
+    BandPlane p;
+    std::size_t i = 0;
+    int k = 0;
+    for (const int n : counts) {
+      for (int j = 0; j < n && i < p.cells.size(); ++j, i += 2) {
+        p.cells[i] = static_cast<std::uint8_t>(k * 37 + 1);
+        p.cells[i + 1] = static_cast<std::uint8_t>(k * 91 + (k % 3 == 0 ? 0 : 5));
+      }
+      ++k;
+    }
+    for (; i < p.cells.size(); ++i) p.cells[i] = static_cast<std::uint8_t>(i % 251);
+    return p;
+  };
+  std::vector<BandPlane> planes;
+  planes.push_back(pairCounts({255, 256, 257, 511, 512, 513, 65535, 65536 - 1000}));
+  planes.push_back(pairCounts({102400}));  // one pair in every step
+  planes.push_back(pairCounts({65537, 1, 255}));
+  BandPlane alternating;  // 0, 255, 0, 255...
+  for (std::size_t i = 0; i < alternating.cells.size(); ++i) alternating.cells[i] = i % 2 ? 255 : 0;
+  planes.push_back(alternating);
+  BandPlane noise;
+  std::uint32_t state = 1;
+  for (auto& c : noise.cells)
+    c = static_cast<std::uint8_t>((state = state * 1664525 + 1013904223) >> 24);
+  planes.push_back(noise);
+  for (const BandPlane& plane : planes) {
+    std::array<std::int32_t, 256> expected{};
+    for (const std::uint8_t level : plane.cells) ++expected[level];
+    const BandHistogram h = BuildBandHistogram(plane);
+    EXPECT_EQ(h.count, expected);
+    EXPECT_EQ(h.max, *std::max_element(expected.begin(), expected.end()));
+  }
 }
 
 TEST(HistogramPlot, UniformPlaneAndHalfBar) {
