@@ -1,7 +1,9 @@
 #include "mlclass/discriminant.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "twoband/category_map.h"
@@ -123,8 +125,127 @@ std::optional<DiscriminantFailure> FirstDiscriminantFailure(const TCategory& cat
   return std::nullopt;
 }
 
+namespace {
+
+// The map row by row in double precision, four pairs at a time, certified
+// against the extended-precision definition.
+//
+// The products of two single-precision values are exact in double as in
+// extended precision; the three sums and the two products by dc and dr round.
+// With A = |dc| (|dc p11| + |dr p21|) + |dr| (|dc p12| + |dr p22|), the double
+// value of g is within 5.2 u A + 2.2 u |ln det| of the extended one (u = 2^-53;
+// the extended rounding, 2^-64, is far inside that). Each category carries a
+// margin of 32 u (A_max + |ln det|), A_max taken over all 65,536 pairs. When g
+// minus and g plus the margin round to the same single-precision value, the
+// extended value lies between them and rounds to it too: that value is the
+// discriminant, bit for bit. Otherwise (or when it is beyond the single range,
+// where the definition fails) the whole row is worked out by the definition,
+// in its order, so that a failure leaves the map as the definition leaves it.
+using d4 = double __attribute__((vector_size(32)));
+using f4 = float __attribute__((vector_size(16)));
+using i4 = std::int32_t __attribute__((vector_size(16)));
+
+struct FastCategory {
+  std::int32_t code = 0;
+  double p11 = 0, p12 = 0, p21 = 0, p22 = 0, lnDet = 0, margin = 0;
+  alignas(32) double dc[256];  // Single(a - Mean1), a = 0..255
+  alignas(32) double dr[256];  // Single(b - Mean2), b = 0..255
+};
+
+// False where the definition fails somewhere (det, the inverse, ln det, a
+// deviation) or the margin is not finite: the map is then made by the
+// definition alone, which fails at the right pair.
+bool Prepare(const TCategory& c, std::int32_t code, FastCategory& f) {
+  try {
+    const float det = Determinant(c);
+    f.p11 = Divide(c.Var2, det);
+    f.p12 = Divide(-c.Cov12, det);
+    f.p21 = Divide(-c.Cov12, det);
+    f.p22 = Divide(c.Var1, det);
+    f.lnDet = static_cast<double>(Ln(det));
+    for (int v = 0; v < 256; ++v) {
+      f.dc[v] = Single(static_cast<long double>(v) - c.Mean1);
+      f.dr[v] = Single(static_cast<long double>(v) - c.Mean2);
+    }
+  } catch (const QuelvoError&) {
+    return false;
+  }
+  double d1 = 0, d2 = 0;
+  for (int v = 0; v < 256; ++v) {
+    d1 = std::max(d1, std::fabs(f.dc[v]));
+    d2 = std::max(d2, std::fabs(f.dr[v]));
+  }
+  const double a = d1 * (d1 * std::fabs(f.p11) + d2 * std::fabs(f.p21)) +
+                   d2 * (d1 * std::fabs(f.p12) + d2 * std::fabs(f.p22));
+  f.margin = (a + std::fabs(f.lnDet)) * 0x1p-48;
+  f.code = code;
+  return std::isfinite(f.margin);
+}
+
+// Row b of the map into codes[a]; false when some value was not certain.
+// Compiled twice, for baseline x86-64 and for AVX2 (four doubles to an
+// instruction); both do the same arithmetic lane by lane, with no fused
+// multiply-add, and so give the same bits.
+[[gnu::always_inline]] inline bool FastRowBody(const std::vector<FastCategory>& taking, int b,
+                                               std::uint8_t* codes) {
+  const f4 largest = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+  alignas(16) float values[kCategoryCount][256];
+  i4 unsure = {};
+  for (std::size_t i = 0; i < taking.size(); ++i) {
+    const FastCategory& k = taking[i];
+    const double dr = k.dr[b], drp21 = dr * k.p21, drp22 = dr * k.p22;
+    for (int a = 0; a < 256; a += 4) {
+      d4 dc;
+      std::memcpy(&dc, k.dc + a, sizeof dc);
+      const d4 g = k.lnDet + (dc * (dc * k.p11 + drp21) + dr * (dc * k.p12 + drp22));
+      const f4 low = __builtin_convertvector(g - k.margin, f4);
+      const f4 high = __builtin_convertvector(g + k.margin, f4);
+      unsure |= (low != high) | ~((low <= largest) & (low >= -largest));
+      std::memcpy(values[i] + a, &low, sizeof low);
+    }
+  }
+  if (unsure[0] | unsure[1] | unsure[2] | unsure[3]) return false;
+  for (int a = 0; a < 256; a += 4) {
+    f4 best;
+    std::memcpy(&best, values[0] + a, sizeof best);
+    i4 bestCode = i4{} + taking[0].code;
+    for (std::size_t i = 1; i < taking.size(); ++i) {
+      f4 value;
+      std::memcpy(&value, values[i] + a, sizeof value);
+      const i4 smaller = value < best;  // a tie keeps the lower code
+      best = smaller ? value : best;
+      bestCode = smaller ? i4{} + taking[i].code : bestCode;
+    }
+    for (int q = 0; q < 4; ++q) codes[a + q] = static_cast<std::uint8_t>(bestCode[q]);
+  }
+  return true;
+}
+
+bool FastRowBaseline(const std::vector<FastCategory>& taking, int b, std::uint8_t* codes) {
+  return FastRowBody(taking, b, codes);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) bool FastRowAvx2(const std::vector<FastCategory>& taking, int b,
+                                                 std::uint8_t* codes) {
+  return FastRowBody(taking, b, codes);
+}
+#endif
+
+using FastRowFunction = bool (*)(const std::vector<FastCategory>&, int, std::uint8_t*);
+
+FastRowFunction FastRowFor(VectorWidth width) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (width == VectorWidth::Widest && __builtin_cpu_supports("avx2")) return FastRowAvx2;
+#endif
+  (void)width;
+  return FastRowBaseline;
+}
+
+}  // namespace
+
 void ComputeDiscriminantMap(const CategoryTable& categories, const CategoryFlags& used,
-                            FeatureSpaceMap& map) {
+                            FeatureSpaceMap& map, VectorWidth width) {
   ClearFeatureSpaceMap(map);
 
   struct Taking {
@@ -132,13 +253,18 @@ void ComputeDiscriminantMap(const CategoryTable& categories, const CategoryFlags
     PreparedDiscriminant g;
   };
   std::vector<Taking> taking;
+  std::vector<FastCategory> fast;
+  bool certifiable = true;
   for (int k = 1; k <= kCategoryCount; ++k) {
-    if (used[k])
+    if (used[k]) {
       taking.push_back({static_cast<std::uint8_t>(k), PreparedDiscriminant(categories[k])});
+      certifiable = certifiable && Prepare(categories[k], k, fast.emplace_back());
+    }
   }
   if (taking.empty()) return;
 
-  for (int b = 0; b <= 255; ++b) {
+  // One row by the definition, writing each code as it is found.
+  const auto exactRow = [&](int b) {
     for (int a = 0; a <= 255; ++a) {
       std::uint8_t best = taking.front().code;
       float bestValue = taking.front().g(a, b);
@@ -150,6 +276,15 @@ void ComputeDiscriminantMap(const CategoryTable& categories, const CategoryFlags
         }
       }
       map.at(a, b) = best;
+    }
+  };
+  const FastRowFunction fastRow = FastRowFor(width);
+  for (int b = 0; b <= 255; ++b) {
+    std::uint8_t codes[256];
+    if (certifiable && fastRow(fast, b, codes)) {
+      for (int a = 0; a <= 255; ++a) map.at(a, b) = codes[a];
+    } else {
+      exactRow(b);
     }
   }
 }

@@ -59,12 +59,19 @@ struct DiscriminantFailure {
 };
 std::optional<DiscriminantFailure> FirstDiscriminantFailure(const TCategory& category);
 
+// Which vectors the map is worked out with: the widest the processor offers,
+// or the baseline ones every x86-64 has (for tests: both give the same bits).
+enum class VectorWidth { Widest, Baseline };
+
 // Clears map, then for b = 0..255 (outer) and a = 0..255 (inner) gives the
 // pair the code of the used category (ascending codes 1..6) with the smallest
 // discriminant, compared as single-precision values; a tie keeps the lower
 // code, and 0 stays where no category is used. On a failure the map holds the
 // codes written before the failing evaluation, and the error propagates.
+// The values are worked out in double precision wherever that provably gives
+// the single-precision value of the definition, and by the definition
+// elsewhere.
 void ComputeDiscriminantMap(const CategoryTable& categories, const CategoryFlags& used,
-                            FeatureSpaceMap& map);
+                            FeatureSpaceMap& map, VectorWidth width = VectorWidth::Widest);
 
 }  // namespace quelvo::pelundra

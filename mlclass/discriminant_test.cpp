@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -232,15 +233,91 @@ TEST_F(MapTest, SingularCategoryFailsAtTheFirstPairWithTheMapCleared) {
 
 TEST_F(MapTest, FailureLaterKeepsTheCodesWrittenBefore) {
   Use(3, Stats(0, 0, 1e-37f, 1, 0));  // g overflows from a = 6 on
-  try {
-    ComputeDiscriminantMap(cats, used, map);
-    FAIL() << "no failure";
-  } catch (const QuelvoError& e) {
-    EXPECT_EQ(e.kind(), ErrorKind::FloatOverflow);
-  }
   FeatureSpaceMap expected = Filled(0);
   for (int a = 0; a <= 5; ++a) expected.at(a, 0) = 3;
-  EXPECT_EQ(map.codes, expected.codes);
+  for (const VectorWidth width : {VectorWidth::Widest, VectorWidth::Baseline}) {
+    map = Filled(9);
+    try {
+      ComputeDiscriminantMap(cats, used, map, width);
+      FAIL() << "no failure";
+    } catch (const QuelvoError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::FloatOverflow);
+    }
+    EXPECT_EQ(map.codes, expected.codes);
+  }
+}
+
+// The map is worked out in double precision and certified against the
+// definition; these sets are chosen to strain that: values one unit in the
+// last place apart, nearly singular matrices whose quadratic forms cancel
+// (many values too close to a rounding boundary to certify), means far
+// outside the levels, a determinant near 1 (values near 0), steep categories
+// that overflow far from their means. Both vector widths must give the
+// definition's map, and fail where it fails with the codes it wrote.
+TEST(DiscriminantMap, EqualsTheDefinitionOnStrainingCategories) {
+  const float justAbove30 = std::nextafter(30.5f, 100.0f);
+  const std::vector<std::vector<TCategory>> sets = {
+      {Stats(40.2f, 60.7f, 30.5f, 20.25f, 5.1f), Stats(90.4f, 120.1f, 40.3f, 130.8f, -30.6f),
+       Stats(150.9f, 80.2f, 15.2f, 12.7f, 3.3f), Stats(200.3f, 200.6f, 60.1f, 55.5f, 40.2f),
+       Stats(120.7f, 30.3f, 100.1f, 25.4f, -10.9f), Stats(30.5f, 220.8f, 9.9f, 70.4f, 1.2f)},
+      {Stats(100, 100, 30.5f, 20.25f, 5.1f), Stats(100, 100, justAbove30, 20.25f, 5.1f),
+       Stats(std::nextafter(100.0f, 0.0f), 100, 30.5f, 20.25f, 5.1f)},
+      {Stats(128, 128, 10000, 10000, 9999.99f), Stats(60, 200, 5000, 5001, 4999.5f),
+       Stats(127.5f, 128.5f, 2100.7f, 1900.3f, 1999.9f)},
+      {Stats(-500, 1000, 4, 9, 1), Stats(3e4f, -2e4f, 1e6f, 1e6f, 0), Stats(128, 128, 1, 1, 0)},
+      {Stats(128, 128, 1.0000001f, 1, 0), Stats(129, 127, 0.5f, 2, 0),
+       Stats(12.345f, 250.5f, 0.0123f, 0.0456f, 0.0011f)},
+      {Stats(100, 100, 1, 1, 0), Stats(200.1f, 3.3f, 1e-37f, 1, 0)},  // fails part way
+      // At the pair (2, 0) both have det 1 and g = dc^2 + dr^2: the first
+      // exactly 1 + 2^-11 + 2^-23, the second 1 + 2^-11 + 2^-24 + 2^-60,
+      // which extended precision holds and rounds up to the first's value (a
+      // tie: code 1), while double precision drops 2^-60 and rounds the
+      // midpoint down to even (code 2 would win).
+      {Stats(1 - 0x1p-12f, -0x1p-12f, 1, 1, 0), Stats(1 - 0x1p-12f, -0x1p-30f, 1, 1, 0)},
+  };
+  ASSERT_EQ(Discriminant(2, 0, sets.back()[0]), 1 + 0x1p-11f + 0x1p-23f);
+  ASSERT_EQ(Discriminant(2, 0, sets.back()[1]), 1 + 0x1p-11f + 0x1p-23f);
+  for (std::size_t n = 0; n < sets.size(); ++n) {
+    SCOPED_TRACE(n);
+    CategoryTable cats;
+    CategoryFlags used{};
+    for (std::size_t i = 0; i < sets[n].size(); ++i) {
+      cats[i + 1] = sets[n][i];
+      used[i + 1] = true;
+    }
+    // The definition, pair by pair, stopping where it fails.
+    FeatureSpaceMap expected = Filled(0);
+    std::optional<ErrorKind> failure;
+    try {
+      for (int b = 0; b <= 255; ++b)
+        for (int a = 0; a <= 255; ++a) {
+          int best = 0;
+          float bestValue = 0;
+          for (int k = 1; k <= 6; ++k) {
+            if (!used[k]) continue;
+            const float g = Discriminant(a, b, cats[k]);
+            if (best == 0 || g < bestValue) {
+              best = k;
+              bestValue = g;
+            }
+          }
+          expected.at(a, b) = static_cast<std::uint8_t>(best);
+        }
+    } catch (const QuelvoError& e) {
+      failure = e.kind();
+    }
+    for (const VectorWidth width : {VectorWidth::Widest, VectorWidth::Baseline}) {
+      FeatureSpaceMap map = Filled(9);
+      std::optional<ErrorKind> got;
+      try {
+        ComputeDiscriminantMap(cats, used, map, width);
+      } catch (const QuelvoError& e) {
+        got = e.kind();
+      }
+      EXPECT_EQ(got, failure);
+      EXPECT_TRUE(map.codes == expected.codes) << "width " << static_cast<int>(width);
+    }
+  }
 }
 
 }  // namespace
