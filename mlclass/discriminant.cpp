@@ -236,7 +236,7 @@ using FastRowFunction = bool (*)(const std::vector<FastCategory>&, int, std::uin
 
 FastRowFunction FastRowFor(VectorWidth width) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (width == VectorWidth::Widest && __builtin_cpu_supports("avx2")) return FastRowAvx2;
+  if (simd::UseAvx2(width)) return FastRowAvx2;
 #endif
   (void)width;
   return FastRowBaseline;

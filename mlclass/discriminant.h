@@ -8,6 +8,7 @@
 #include "mlclass/statistics.h"
 #include "scene/errors.h"
 #include "scene/precision.h"
+#include "scene/simd.h"
 #include "twoband/categories.h"
 
 namespace quelvo::pelundra {
@@ -58,10 +59,6 @@ struct DiscriminantFailure {
   friend bool operator==(const DiscriminantFailure&, const DiscriminantFailure&) = default;
 };
 std::optional<DiscriminantFailure> FirstDiscriminantFailure(const TCategory& category);
-
-// Which vectors the map is worked out with: the widest the processor offers,
-// or the baseline ones every x86-64 has (for tests: both give the same bits).
-enum class VectorWidth { Widest, Baseline };
 
 // Clears map, then for b = 0..255 (outer) and a = 0..255 (inner) gives the
 // pair the code of the used category (ascending codes 1..6) with the smallest

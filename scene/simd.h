@@ -8,7 +8,23 @@
 #include <cstdint>
 #include <cstring>
 
-namespace quelvo::simd {
+namespace quelvo {
+
+// Which vectors a kernel uses: the widest the processor offers (AVX2 where it
+// has it, chosen when the kernel runs), or the baseline ones every x86-64 has.
+// Both give the same bits; tests run both.
+enum class VectorWidth { Widest, Baseline };
+
+namespace simd {
+
+// True when the AVX2 version of a kernel is to run.
+inline bool UseAvx2([[maybe_unused]] VectorWidth width) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  return width == VectorWidth::Widest && __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
 
 using u8x16 = std::uint8_t __attribute__((vector_size(16)));
 using i8x16 = std::int8_t __attribute__((vector_size(16)));
@@ -66,4 +82,5 @@ inline u8x16 NarrowClipped(i16x8 low, i16x8 high) {
       u8x16);
 }
 
-}  // namespace quelvo::simd
+}  // namespace simd
+}  // namespace quelvo

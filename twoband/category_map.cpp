@@ -1,7 +1,12 @@
 #include "twoband/category_map.h"
 
 #include <cstdint>
+#include <cstring>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
+#include "scene/simd.h"
 #include "twoband/composite.h"
 #include "twoband/scatter.h"
 
@@ -33,17 +38,71 @@ void DrawFeatureSpaceMap(const Bitmap& wholeScatter, const FeatureSpaceMap& map,
     }
 }
 
-void PaintCategoryMap(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,
-                      const CategoryColorTable& colors, Bitmap& picture) {
-  const std::array<Color, 256> lut = PaintColors(colors);
-  if (picture.width() != kCompositeWidth || picture.height() != kCompositeHeight)
-    picture.resize(kCompositeWidth, kCompositeHeight);
+namespace {
+
+using namespace simd;
+
+// One line, baseline: the pair indices sixteen at a time, then a lookup of
+// the code and of its colour per pixel.
+void PaintLine(const std::uint8_t* c, const std::uint8_t* r, const FeatureSpaceMap& map,
+               const std::array<Color, 256>& lut, Color* out) {
+  alignas(16) std::uint16_t pairs[kCompositeWidth];
+  for (int x = 0; x < kCompositeWidth; x += 16) {
+    const u8x16 first = Load<u8x16>(c + x), second = Load<u8x16>(r + x);
+    Store(pairs + x, PairLow(second, first));
+    Store(pairs + x + 8, PairHigh(second, first));
+  }
+#pragma GCC unroll 8
+  for (int x = 0; x < kCompositeWidth; ++x) out[x] = lut[map.codes[pairs[x]]];
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// With AVX2: eight codes gathered at once from a copy of the map with room
+// behind it (a gather reads four bytes from each index), codes above 6 made
+// 7, and the colours picked from the eight held in one register.
+__attribute__((target("avx2"))) void PaintAvx2(const BandPlane& first, const BandPlane& second,
+                                               const FeatureSpaceMap& map,
+                                               const std::array<Color, 256>& lut, Bitmap& picture) {
+  alignas(32) std::uint8_t codes[256 * 256 + 4];
+  std::memcpy(codes, map.codes.data(), map.codes.size());
+  alignas(32) std::int32_t eight[8];
+  for (int k = 0; k < 8; ++k)
+    eight[k] = static_cast<std::int32_t>(k <= kCategoryCount ? lut[k] : 0);
+  const __m256i colors = _mm256_load_si256(reinterpret_cast<const __m256i*>(eight));
+  const __m256i byte = _mm256_set1_epi32(255), seven = _mm256_set1_epi32(7);
+  const auto* base = reinterpret_cast<const int*>(codes);
   for (int y = 0; y < kCompositeHeight; ++y) {
     const std::uint8_t* c = first.line(y);
     const std::uint8_t* r = second.line(y);
     Color* out = picture.row(y);
-    for (int x = 0; x < kCompositeWidth; ++x) out[x] = lut[map.codes[c[x] * 256 + r[x]]];
+    for (int x = 0; x < kCompositeWidth; x += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
+      const __m256i pairs[2] = {_mm256_cvtepu16_epi32(_mm_unpacklo_epi8(b, a)),
+                                _mm256_cvtepu16_epi32(_mm_unpackhi_epi8(b, a))};
+      for (int h = 0; h < 2; ++h) {
+        const __m256i code = _mm256_min_epu32(
+            _mm256_and_si256(_mm256_i32gather_epi32(base, pairs[h], 1), byte), seven);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 8 * h),
+                            _mm256_permutevar8x32_epi32(colors, code));
+      }
+    }
   }
+}
+#endif
+
+}  // namespace
+
+void PaintCategoryMap(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,
+                      const CategoryColorTable& colors, Bitmap& picture, VectorWidth width) {
+  const std::array<Color, 256> lut = PaintColors(colors);
+  if (picture.width() != kCompositeWidth || picture.height() != kCompositeHeight)
+    picture.resize(kCompositeWidth, kCompositeHeight);
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (UseAvx2(width)) return PaintAvx2(first, second, map, lut, picture);
+#endif
+  for (int y = 0; y < kCompositeHeight; ++y)
+    PaintLine(first.line(y), second.line(y), map, lut, picture.row(y));
 }
 
 void ClassifyScene(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,

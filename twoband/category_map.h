@@ -7,6 +7,7 @@
 
 #include "scene/band_file.h"
 #include "scene/bitmap.h"
+#include "scene/simd.h"
 #include "twoband/categories.h"
 
 namespace quelvo {
@@ -44,7 +45,8 @@ void DrawFeatureSpaceMap(const Bitmap& wholeScatter, const FeatureSpaceMap& map,
 // colors[k] for k = map[first[x + 1][y + 1]][second[x + 1][y + 1]], or black
 // where k = 0.
 void PaintCategoryMap(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,
-                      const CategoryColorTable& colors, Bitmap& picture);
+                      const CategoryColorTable& colors, Bitmap& picture,
+                      VectorWidth width = VectorWidth::Widest);
 
 // The code of every pixel of the scene, map[first[x + 1][y + 1]][second[x + 1][y + 1]]
 // at pixel (x, y): the codes the category map is painted from.

@@ -76,5 +76,39 @@ TEST(PaintCategoryMap, EachPixelThroughTheMap) {
     }
 }
 
+// Both vector widths against the pixel-by-pixel definition, over every pair
+// of levels (the last, (255, 255), included: the gather reads past the map's
+// end in a copy with room for it) and a map holding every byte value, codes
+// above 6 painting black.
+TEST(PaintCategoryMap, BothWidthsEqualTheDefinitionForEveryPairAndCode) {
+  auto first = std::make_unique<BandPlane>();
+  auto second = std::make_unique<BandPlane>();
+  std::uint32_t state = 5;
+  for (std::size_t i = 0; i < first->cells.size(); ++i) {
+    state = state * 1664525 + 1013904223;
+    // Every pair once in the first 65,536 cells, then noise.
+    first->cells[i] = static_cast<std::uint8_t>(i < 65536 ? i / 256 : state >> 24);
+    second->cells[i] = static_cast<std::uint8_t>(i < 65536 ? i % 256 : state >> 16);
+  }
+  FeatureSpaceMap map;
+  for (std::size_t i = 0; i < map.codes.size(); ++i)
+    map.codes[i] = static_cast<std::uint8_t>(i * 7 % 256);
+  map.at(255, 255) = 6;
+  map.at(0, 0) = 1;
+  const CategoryColorTable colors = {0x123456, 0xFF0000, 0xFFFF00, 0x00FF00,
+                                     0x00FFFF, 0x0000FF, 0xFF00FF};
+  for (const VectorWidth width : {VectorWidth::Widest, VectorWidth::Baseline}) {
+    Bitmap picture;
+    PaintCategoryMap(*first, *second, map, colors, picture, width);
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 512; ++x) {
+        const int k = map.at(first->at(x + 1, y + 1), second->at(x + 1, y + 1));
+        const Color want = k >= 1 && k <= 6 ? colors[k] : kBlack;
+        ASSERT_EQ(picture.pixel(x, y), want)
+            << x << "," << y << " width " << static_cast<int>(width);
+      }
+  }
+}
+
 }  // namespace
 }  // namespace quelvo
