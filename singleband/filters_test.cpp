@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -98,6 +99,36 @@ TEST(FiltersTest, ValuesMatchTheWeightTables) {
       ASSERT_EQ(picture.pixel(x, y), ColorsFor(f)[index]) << x << "," << y;
     }
   }
+}
+
+// The pictures are computed sixteen pixels at a time in 16-bit lanes; the
+// definition is FilterValue pixel by pixel. The planes reach the extremes of
+// every filter (Sobel +-1530, Laplacian +-1020, nine levels summing to every
+// value around the multiples of 9) and both clipping limits; each index has its
+// own colour.
+TEST(FiltersTest, WholePicturesEqualTheValuesPixelByPixel) {
+  LevelColors distinct;
+  for (int i = 0; i < 256; ++i) distinct[i] = static_cast<Color>(i * 0x010307);
+  std::mt19937 random(17);
+  const BandPlane planes[] = {
+      Band([](int x, int y) { return (x + y) % 2 ? 255 : 0; }),               // checkerboard
+      Band([](int x, int y) { return x + y < 300 ? 255 : 0; }),               // diagonal edge
+      Band([](int x, int y) { return x + y > 300 ? 255 : 0; }),               // its mirror
+      Band([](int x, int y) { return (x * 3 + y * 5) % 7 == 0 ? 255 : 0; }),  // sparse dots
+      Band([](int x, int y) { return (x / 3 + y) % 256; }),                   // sums near 9k
+      Band([&](int, int) { return static_cast<int>(random() % 256); }),
+  };
+  for (const BandPlane& plane : planes)
+    for (SpatialFilter f : kAllFilters) {
+      Bitmap picture;
+      PaintFilter(f, plane, distinct, picture);
+      for (int y = 1; y < kBandHeight - 1; ++y)
+        for (int x = 1; x < kBandWidth - 1; ++x) {
+          const int v = FilterValue(f, plane, x, y) + (IsSignedFilter(f) ? 128 : 0);
+          ASSERT_EQ(picture.pixel(x, y), distinct[std::clamp(v, 0, 255)])
+              << static_cast<int>(f) << ": " << x << "," << y;
+        }
+    }
 }
 
 TEST(FiltersTest, UniformBand) {
