@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "scene/errors.h"
+#include "scene/simd.h"
 
 namespace quelvo::pelundra {
 
@@ -40,6 +41,21 @@ Corners LimitCorners(Point corner1, Point corner2) {
           std::clamp(corner2.y, -kBandHeight, kBandHeight)};
 }
 
+// The sum of n levels (n <= 512), sixteen at a time.
+std::int64_t SumOfLevels(const std::uint8_t* levels, std::int32_t n) {
+  using namespace simd;
+  u16x8 lanes = {};  // each at most 32 * 2 * 255
+  std::int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const u8x16 v = Load<u8x16>(levels + i);
+    lanes += WidenLow(v) + WidenHigh(v);
+  }
+  const u32x4 wide = WidenLow(lanes) + WidenHigh(lanes);
+  std::int64_t sum = std::int64_t{wide[0]} + wide[1] + wide[2] + wide[3];
+  for (; i < n; ++i) sum += levels[i];
+  return sum;
+}
+
 }  // namespace
 
 std::int32_t TrainingAreaPixels(Point corner1, Point corner2) {
@@ -53,16 +69,37 @@ void ComputeCategoryStatistics(const BandPlane& first, const BandPlane& second, 
 
   const std::int32_t n = (x2 - x1 + 1) * (y2 - y1 + 1);
 
-  category.Mean1 = 0.0f;
-  category.Mean2 = 0.0f;
+  // The sums of the levels. Each update of a single-precision sum adds a
+  // whole number to a whole number below 2^27, which extended precision holds
+  // exactly; rounding that once to single is what single-precision addition
+  // does. And while a sum stays at or below 2^24 every partial sum is a whole
+  // number single precision holds: whole lines are then summed in integers.
+  constexpr std::int64_t kExactInSingle = std::int64_t{1} << 24;
+  std::int64_t exact1 = 0, exact2 = 0;
+  float sum1 = 0.0f, sum2 = 0.0f;
+  bool exact = true;
   for (std::int32_t y = y1; y <= y2; ++y) {
     const std::uint8_t* c = first.line(y - 1);
     const std::uint8_t* r = second.line(y - 1);
+    if (exact) {
+      const std::int64_t line1 = SumOfLevels(c + x1 - 1, x2 - x1 + 1);
+      const std::int64_t line2 = SumOfLevels(r + x1 - 1, x2 - x1 + 1);
+      if (exact1 + line1 <= kExactInSingle && exact2 + line2 <= kExactInSingle) {
+        exact1 += line1;
+        exact2 += line2;
+        continue;
+      }
+      exact = false;
+      sum1 = static_cast<float>(exact1);
+      sum2 = static_cast<float>(exact2);
+    }
     for (std::int32_t x = x1; x <= x2; ++x) {
-      Store(category.Mean1, static_cast<long double>(category.Mean1) + c[x - 1]);
-      Store(category.Mean2, static_cast<long double>(category.Mean2) + r[x - 1]);
+      sum1 += static_cast<float>(c[x - 1]);
+      sum2 += static_cast<float>(r[x - 1]);
     }
   }
+  category.Mean1 = exact ? static_cast<float>(exact1) : sum1;
+  category.Mean2 = exact ? static_cast<float>(exact2) : sum2;
   DivideByCount(category.Mean1, n);
   DivideByCount(category.Mean2, n);
 

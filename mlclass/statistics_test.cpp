@@ -235,5 +235,82 @@ TEST(CategoryStatistics, WholeSceneMatchesAReferenceInLineOrder) {
               columns.Var2 != lines.Var2 || columns.Cov12 != lines.Cov12);
 }
 
+// The sums of the levels are formed in integers while every partial sum is
+// exact in single precision, and by single-precision additions after that.
+// The definition is the step-by-step extended-precision update rounded to
+// single at every store; these areas cross 2^24 at a line's end, within a
+// line and in a single column, and run on past 2^25 where single precision
+// holds only multiples of 4, with levels that land on rounding ties.
+TEST(CategoryStatistics, SumsEqualTheStepByStepDefinition) {
+  const auto definition = [](const Planes& p, Point c1, Point c2) {
+    TCategory d;
+    const auto visit = [&](auto&& f) {
+      for (int y = c1.y; y <= c2.y; ++y)
+        for (int x = c1.x; x <= c2.x; ++x) f(p.first.at(x, y), p.second.at(x, y));
+    };
+    const long double n = static_cast<long double>(c2.x - c1.x + 1) * (c2.y - c1.y + 1);
+    visit([&](int c, int r) {
+      d.Mean1 = static_cast<float>(static_cast<long double>(d.Mean1) + c);
+      d.Mean2 = static_cast<float>(static_cast<long double>(d.Mean2) + r);
+    });
+    d.Mean1 = static_cast<float>(d.Mean1 / n);
+    d.Mean2 = static_cast<float>(d.Mean2 / n);
+    visit([&](int c, int r) {
+      const long double dc = c - static_cast<long double>(d.Mean1);
+      const long double dr = r - static_cast<long double>(d.Mean2);
+      d.Var1 = static_cast<float>(d.Var1 + dc * dc);
+      d.Var2 = static_cast<float>(d.Var2 + dr * dr);
+      d.Cov12 = static_cast<float>(d.Cov12 + dc * dr);
+    });
+    d.Var1 = static_cast<float>(d.Var1 / n);
+    d.Var2 = static_cast<float>(d.Var2 / n);
+    d.Cov12 = static_cast<float>(d.Cov12 / n);
+    return d;
+  };
+  struct Case {
+    const char* what;
+    int (*c)(int x, int y);
+    int (*r)(int x, int y);
+    Point c1, c2;
+  };
+  const Case cases[] = {
+      // 128 everywhere: exactly 2^24 at the end of line 256, then 2^25 and on.
+      {"2^24 at a line's end",
+       [](int, int) { return 128; },
+       [](int x, int y) { return y <= 256 ? 128 : 255 - x % 2; },
+       {1, 1},
+       {512, 400}},
+      {"odd levels: a tie at every step past 2^24",
+       [](int x, int) { return 255 - 2 * (x % 3); },
+       [](int x, int y) { return 1 + 2 * ((x + y) % 128); },
+       {1, 1},
+       {512, 400}},
+      {"crossing within a line",
+       [](int, int) { return 255; },
+       [](int x, int y) { return (x * 7 + y) % 256; },
+       {3, 1},
+       {509, 400}},
+      {"one column",
+       [](int, int) { return 255; },
+       [](int, int y) { return y % 256; },
+       {200, 1},
+       {200, 400}},
+      {"a short line",
+       [](int x, int) { return x % 256; },
+       [](int, int) { return 254; },
+       {1, 7},
+       {13, 9}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Planes p;
+    p.Fill(k.c, k.r);
+    TCategory c;
+    p.Compute(k.c1, k.c2, c);
+    const TCategory d = definition(p, k.c1, k.c2);
+    ExpectStatistics(c, d.Mean1, d.Mean2, d.Var1, d.Var2, d.Cov12);
+  }
+}
+
 }  // namespace
 }  // namespace quelvo::pelundra
