@@ -389,7 +389,7 @@ TEST_F(TaviskWindow, MenusThroughAWholeSetting) {
   };
   // The evaluation menu after each row: enabled exactly when the view menu
   // is; its items from the painting of the category map on.
-  const std::string painted = "EvaluateMenu SaveCategoryMapItem";
+  const std::string painted = "EvaluateMenu AccuracyItem SaveCategoryMapItem";
   const std::string evaluation[] = {
       "EvaluateMenu", "EvaluateMenu", "EvaluateMenu", "", "", "", "", "", "", "", "", "",
       painted,        painted,        painted};

@@ -499,7 +499,7 @@ TEST_F(PelundraWindow, EveryCommandLeavesTheStateOfTheTables) {
   // The evaluation menu after each row: enabled exactly when the view menu
   // is; its items from the painting of a category map until the next Open,
   // out of reach while the menu is disabled.
-  const std::string kept = "SaveCategoryMapItem";
+  const std::string kept = "AccuracyItem SaveCategoryMapItem";
   const std::string painted = "EvaluateMenu " + kept;
   const std::string evaluation[] = {
       "EvaluateMenu", "",      "",   "",   "",   painted, painted, painted, painted,

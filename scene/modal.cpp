@@ -41,6 +41,13 @@ void QtModal::error(QWidget* parent, const QString& text) {
   box.exec();
 }
 
+bool SaveFileAskingToReplace(Modal& modal, QWidget* parent, FileDialogState& state) {
+  if (!modal.saveFile(parent, state)) return false;
+  if (!QFileInfo::exists(state.fileName)) return true;
+  return modal.question(parent, QStringLiteral("%1 は既に存在します。\n上書きしますか?")
+                                    .arg(QFileInfo(state.fileName).fileName()));
+}
+
 bool QtModal::question(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text,
                   QMessageBox::Yes | QMessageBox::No, parent);

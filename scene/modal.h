@@ -67,6 +67,11 @@ void SetUpFileDialog(QFileDialog& dialog, const FileDialogState& state, bool sav
 // it") instead of letting the read report a missing file.
 std::string OpenedFileBytes(const QString& path);
 
+// Runs the save dialog for a file of the suite's own (not the picture export,
+// which never asks) and, when the chosen file exists, asks before it is
+// replaced. False when the student cancels either.
+bool SaveFileAskingToReplace(Modal& modal, QWidget* parent, FileDialogState& state);
+
 // The path with the default extension appended when its file name has none.
 QString WithDefaultExtension(const QString& path, const QString& defaultExt);
 

@@ -68,6 +68,9 @@ TwoBandMainForm::TwoBandMainForm(Program program, Modal& modal)
   SaveDialog.defaultExt = QStringLiteral("bmp");
   CategoryMapDialog.filter = QStringLiteral("ﾊﾞﾝﾄﾞﾌｧｲﾙ (*.dat)|*.dat");
   CategoryMapDialog.defaultExt = QStringLiteral("dat");
+  ReferenceDialog.filter = kAllFilesFilter;
+  AccuracyCsvDialog.filter = QStringLiteral("CSVﾌｧｲﾙ (*.csv)|*.csv");
+  AccuracyCsvDialog.defaultExt = QStringLiteral("csv");
   CreateControls();
   CreateMenus();
   AboutBox = std::make_unique<TAboutBox>(program, this);
@@ -205,6 +208,7 @@ void TwoBandMainForm::CreateMenus() {
 
   EvaluateMenu = bar->addMenu(QStringLiteral("評価(&E)"));
   EvaluateMenu->setObjectName(QStringLiteral("EvaluateMenu"));
+  AccuracyItem = AddItem(EvaluateMenu, "AccuracyItem", QStringLiteral("精度評価(&A)..."), false);
   SaveCategoryMapItem =
       AddItem(EvaluateMenu, "SaveCategoryMapItem", QStringLiteral("ｶﾃｺﾞﾘｰﾏｯﾌﾟ保存(&M)..."), false);
   N2 = EvaluateMenu->addSeparator();
@@ -232,6 +236,7 @@ void TwoBandMainForm::CreateMenus() {
   Connect(CategoryMapItem, [this] { CategoryMapItemClick(); });
   Connect(MakeScatterItem, [this] { MakeScatterItemClick(); });
   Connect(PaintCategoryMapItem, [this] { PaintCategoryMapItemClick(); });
+  Connect(AccuracyItem, [this] { AccuracyItemClick(); });
   Connect(SaveCategoryMapItem, [this] { SaveCategoryMapItemClick(); });
   Connect(CategoryStatisticsItem, [this] { CategoryStatisticsItemClick(); });
   Connect(About1, [this] { quelvo::About1Click(modal_, *AboutBox); });

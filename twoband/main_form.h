@@ -92,6 +92,7 @@ class TwoBandMainForm : public QMainWindow {
   void MakeScatterItemClick();
   void PaintCategoryMapItemClick();
   // The evaluation menu.
+  void AccuracyItemClick();
   void SaveCategoryMapItemClick();
   void imgMapOverlayMouseDown(int X, int Y);
   void imgMapOverlayMouseMove(int X, int Y);
@@ -156,6 +157,7 @@ class TwoBandMainForm : public QMainWindow {
   // exactly when the view menu is, so it offers nothing while a phase keeps
   // the student on one road (box setting, training, drags).
   QMenu* EvaluateMenu = nullptr;
+  QAction* AccuracyItem = nullptr;
   QAction* SaveCategoryMapItem = nullptr;
   QAction* N2 = nullptr;
   // "ｶﾃｺﾞﾘｰ統計(&S)...": enabled once a category exists (Tavisk: a box has
@@ -168,6 +170,8 @@ class TwoBandMainForm : public QMainWindow {
   FileDialogState OpenDialog;
   FileDialogState SaveDialog;
   FileDialogState CategoryMapDialog;  // where category maps are saved
+  FileDialogState ReferenceDialog;    // the reference data of the accuracy check
+  FileDialogState AccuracyCsvDialog;  // where its tables are saved
   std::unique_ptr<TAboutBox> AboutBox;
   std::unique_ptr<TfrmInfo> frmInfo;
 

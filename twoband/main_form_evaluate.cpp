@@ -4,10 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <memory>
 
+#include "assess/accuracy.h"
+#include "assess/accuracy_dialog.h"
+#include "assess/error_picture.h"
 #include "scene/bmp_file.h"
 #include "scene/command.h"
+#include "twoband/category_report.h"
 #include "twoband/main_form.h"
+#include "twoband/statistics_dialog.h"
 
 namespace quelvo {
 
@@ -15,11 +22,13 @@ void TwoBandMainForm::KeepCategoryMap() {
   TwoBandData& d = *data_;
   ClassifyScene(d.FirstBandPlane, d.SecondBandPlane, d.FeatureSpaceMap, d.CategoryMapCodes);
   d.CategoryMapPainted = true;
+  AccuracyItem->setEnabled(true);
   SaveCategoryMapItem->setEnabled(true);
 }
 
 void TwoBandMainForm::ForgetCategoryMap() {
   data_->CategoryMapPainted = false;
+  AccuracyItem->setEnabled(false);
   SaveCategoryMapItem->setEnabled(false);
 }
 
@@ -28,23 +37,52 @@ QString TwoBandMainForm::BandFolder() const {
   return QFileInfo(OpenDialog.fileName).absolutePath();
 }
 
-namespace {
-
-// Runs a save dialog and, when the chosen file exists, asks before it is
-// replaced. False when the student cancels either.
-bool ChooseFileToWrite(Modal& modal, QWidget* parent, FileDialogState& dialog) {
-  if (!modal.saveFile(parent, dialog)) return false;
-  if (!QFileInfo::exists(dialog.fileName)) return true;
-  return modal.question(parent, QStringLiteral("%1 は既に存在します。\n上書きしますか?")
-                                    .arg(QFileInfo(dialog.fileName).fileName()));
+void TwoBandMainForm::AccuracyItemClick() {
+  const TwoBandData& d = *data_;
+  // 1. The reference: the first time from the scene's folder, with the
+  // sample scene's ground truth chosen when it is there.
+  if (ReferenceDialog.fileName.isEmpty()) {
+    const QString folder = BandFolder();
+    const QString truth = QDir(folder).filePath(QStringLiteral("sample_truth.dat"));
+    if (QFileInfo(truth).isFile()) {
+      ReferenceDialog.fileName = truth;
+    } else {
+      ReferenceDialog.initialDir = folder;
+    }
+  }
+  if (!modal_.openFile(this, ReferenceDialog)) return;
+  // 2. Read by the suite's reader: a failure is the usual message, and
+  // nothing of the window changes.
+  SetBusyCursor(true);
+  auto reference = std::make_unique<BandPlane>();
+  HeaderBytes header{};
+  ReadBandFile(OpenedFileBytes(ReferenceDialog.fileName), header, *reference);
+  // 3. The assessment of the map painted last, and its error picture.
+  AccuracyView view;
+  view.accuracy = AssessAccuracy(CountConfusion(*reference, d.CategoryMapCodes));
+  const CategoryColorTable table = CategoryColorsOfTable();
+  view.colors[0] = kBlack;
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    view.colors[k] = table[k];
+    view.typedNames[k] = edits[k]->text().toStdString();
+    view.headers[k] =
+        edits[k]->text().isEmpty() ? QString::fromUtf8(CategoryColorNames[k]) : edits[k]->text();
+  }
+  DrawErrorPicture(*reference, d.CategoryMapCodes, view.colors, view.errorPicture);
+  view.reference = QFileInfo(ReferenceDialog.fileName).fileName();
+  view.map = SceneFilesText(d.PaintedScene);
+  // 4. The dialog, modal; its CSV file starts in the scene's folder.
+  if (AccuracyCsvDialog.fileName.isEmpty()) AccuracyCsvDialog.initialDir = BandFolder();
+  TfrmAccuracy dialog(modal_, kanaWidth(), AccuracyCsvDialog, this);
+  dialog.Show(view);
+  SetBusyCursor(false);
+  modal_.exec(dialog);
 }
-
-}  // namespace
 
 void TwoBandMainForm::SaveCategoryMapItemClick() {
   const TwoBandData& d = *data_;
   if (CategoryMapDialog.fileName.isEmpty()) CategoryMapDialog.initialDir = BandFolder();
-  if (!ChooseFileToWrite(modal_, this, CategoryMapDialog)) return;
+  if (!SaveFileAskingToReplace(modal_, this, CategoryMapDialog)) return;
   SetBusyCursor(true);
   // The header of the scene's first band, so that the scene-information
   // dialog tells where the map comes from; then the codes 0..6.

@@ -4,10 +4,16 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
 #include <filesystem>
 #include <fstream>
 
+#include "assess/accuracy_dialog.h"
 #include "scene/command.h"
 #include "scene/picture_widget.h"
 #include "scene/testing/band_fixture.h"
@@ -144,6 +150,183 @@ TEST_P(EvaluateMenu, AFileThatCannotBeCreatedIsTheProgramsError) {
                                                 : QStringLiteral("ﾌｧｲﾙ %1 を作成できません"))
                                           .arg(name)});
   EXPECT_FALSE(BusyCursorShown());
+}
+
+// The reference of the tests: patches of codes 0..8 (0, 7 and 8 are not
+// assessed).
+int ReferenceCode(int x, int y) {
+  return (x / 64 + 3 * (y / 50)) % 9;
+}
+
+TEST_P(EvaluateMenu, AccuracyOfThePaintedMapAgainstAReference) {
+  PaintCategoryMap();
+  form->Edit3->setText("森林");
+  const std::string reference = testing::WriteBand(dir.file("truth.dat"), ReferenceCode);
+  // A direct count: reference code r, map code m at each pixel.
+  std::array<std::array<int, 7>, 9> count{};
+  for (int y = 0; y < kBandHeight; ++y)
+    for (int x = 0; x < kBandWidth; ++x)
+      ++count[ReferenceCode(x, y)][CodeOf(FirstLevel(x, y), SecondLevel(x, y))];
+
+  bool shown = false;
+  modal.open(QString::fromStdString(reference)).then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<TfrmAccuracy&>(d);
+    shown = true;
+    EXPECT_EQ(dialog.windowTitle(), "精度評価");
+    EXPECT_FALSE(BusyCursorShown());
+    // Reference rows 1..6; map columns 1..6, then no category, the total and
+    // the producer's accuracy.
+    int assessed = 0, correct = 0, notAssessed = 0;
+    for (int r = 0; r <= 8; ++r)
+      for (int m = 0; m <= 6; ++m) {
+        if (r < 1 || r > 6) {
+          notAssessed += count[r][m];
+          continue;
+        }
+        assessed += count[r][m];
+        correct += r == m ? count[r][m] : 0;
+        EXPECT_EQ(dialog.Cell(r - 1, m == 0 ? 6 : m - 1), QString::number(count[r][m]))
+            << r << ", " << m;
+      }
+    int row3 = 0, column3 = 0;
+    for (int m = 0; m <= 6; ++m) row3 += count[3][m];
+    for (int r = 1; r <= 6; ++r) column3 += count[r][3];
+    EXPECT_EQ(dialog.Cell(2, 7), QString::number(row3));
+    EXPECT_EQ(dialog.Cell(6, 2), QString::number(column3));
+    EXPECT_EQ(dialog.Cell(6, 7), QString::number(assessed));
+    EXPECT_EQ(dialog.Cell(2, 8), PercentText({count[3][3], row3}));
+    EXPECT_EQ(dialog.Cell(7, 2), PercentText({count[3][3], column3}));
+    EXPECT_EQ(dialog.Cell(7, 6), "");  // no category has no user's accuracy
+    EXPECT_TRUE(
+        dialog.lblOverall->text().contains(QStringLiteral("%1 / %2 = ").arg(correct).arg(assessed)))
+        << dialog.lblOverall->text().toStdString();
+    EXPECT_TRUE(dialog.lblNotAssessed->text().endsWith(": " + QString::number(notAssessed)));
+    // Headers: the colour chip and the typed name, or the colour in words.
+    const QTableWidgetItem* green = dialog.grdMatrix->horizontalHeaderItem(2);
+    EXPECT_EQ(green->text(), "3\n森林");
+    EXPECT_EQ(green->icon().pixmap(12, 12).toImage().pixel(5, 5), qRgb(0, 255, 0));
+    EXPECT_EQ(dialog.grdMatrix->verticalHeaderItem(0)->text(), "1 青色");
+    EXPECT_EQ(dialog.grdMatrix->horizontalHeaderItem(6)->text(),
+              tavisk() ? "カテゴリー\nなし" : "ｶﾃｺﾞﾘｰ\nなし");
+    EXPECT_EQ(dialog.lblLegend[0]->text(), tavisk() ? "一致：カテゴリーの色" : "一致：ｶﾃｺﾞﾘｰの色");
+    EXPECT_TRUE(dialog.lblSource->text().startsWith(tavisk() ? "参照データ（正解）: truth.dat"
+                                                             : "参照ﾃﾞｰﾀ（正解）: truth.dat"));
+    // The error picture, 1:1: agreement in the colour, errors white, the
+    // pixels not assessed dimmed.
+    const Bitmap& errors = dialog.imgErrors->picture();
+    ASSERT_EQ(errors.width(), 512);
+    ASSERT_EQ(errors.height(), 400);
+    EXPECT_EQ(dialog.imgErrors->size(), QSize(512, 400));
+    for (int y = 0; y < kBandHeight; y += 7)
+      for (int x = 0; x < kBandWidth; x += 5) {
+        const int r = ReferenceCode(x, y), m = CodeOf(FirstLevel(x, y), SecondLevel(x, y));
+        const Color want = r < 1 || r > 6 ? DimmedColor(CategoryColors[m])
+                           : r == m       ? CategoryColors[m]
+                                          : kDisagreementColor;
+        ASSERT_EQ(errors.pixel(x, y), want) << x << ", " << y;
+      }
+    dialog.btnOk->click();
+  });
+  ASSERT_TRUE(Choose(form->AccuracyItem));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(modal.dialogs.back(), "frmAccuracy");
+  // The reference dialog starts in the folder of the bands the first time.
+  const FileDialogState& asked = modal.openDialogs.back();
+  EXPECT_EQ(asked.fileName, "");
+  EXPECT_EQ(std::filesystem::path(asked.initialDir.toStdString()), dir.path());
+  EXPECT_EQ(asked.filter, "すべてのﾌｧｲﾙ (*.*)|*.*");
+  EXPECT_TRUE(modal.errors.isEmpty()) << modal.errors.join('\n').toStdString();
+}
+
+TEST_P(EvaluateMenu, TheSampleTruthIsChosenFirstAndTheLastReferenceAfter) {
+  PaintCategoryMap();
+  testing::WriteBand(dir.file("sample_truth.dat"), ReferenceCode);
+  modal.cancelOpen();
+  ASSERT_TRUE(Choose(form->AccuracyItem));
+  EXPECT_EQ(modal.openDialogs.back().fileName, Path("sample_truth.dat"));
+  EXPECT_FALSE(modal.dialogs.contains("frmAccuracy"));
+
+  const std::string other = testing::WriteBand(dir.file("other.dat"), ReferenceCode);
+  modal.open(QString::fromStdString(other)).ok();
+  ASSERT_TRUE(Choose(form->AccuracyItem));
+  modal.cancelOpen();
+  ASSERT_TRUE(Choose(form->AccuracyItem));
+  EXPECT_EQ(modal.openDialogs.back().fileName, QString::fromStdString(other));
+}
+
+TEST_P(EvaluateMenu, AReferenceThatCannotBeReadIsTheProgramsMessage) {
+  PaintCategoryMap();
+  const std::string shortFile = testing::WriteBytes(dir.file("short.dat"), std::string(900, '\1'));
+  modal.open(QString::fromStdString(shortFile));
+  ASSERT_TRUE(Choose(form->AccuracyItem));
+  modal.open(Path("missing.dat"));
+  ASSERT_TRUE(Choose(form->AccuracyItem));
+  EXPECT_EQ(modal.errors,
+            (QStringList{
+                tavisk() ? "ファイルの末尾以降を読み込みました" : "ﾌｧｲﾙの末尾以降を読み込みました",
+                tavisk() ? "ファイルが見つかりません" : "ﾌｧｲﾙが見つかりません"}));
+  EXPECT_FALSE(modal.dialogs.contains("frmAccuracy"));
+  EXPECT_FALSE(BusyCursorShown());
+  EXPECT_TRUE(form->AccuracyItem->isEnabled());
+  EXPECT_TRUE(form->imgCategoryMap->isVisible());
+}
+
+TEST_P(EvaluateMenu, NothingToAssessShowsDashesAndSaysWhy) {
+  PaintCategoryMap();
+  const std::string clouds = testing::WriteUniformBand(dir.file("clouds.dat"), 7);
+  modal.open(QString::fromStdString(clouds)).then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<TfrmAccuracy&>(d);
+    EXPECT_EQ(dialog.Cell(0, 8), "—");
+    EXPECT_EQ(dialog.Cell(7, 0), "—");
+    EXPECT_EQ(dialog.Cell(6, 7), "0");
+    EXPECT_EQ(dialog.lblOverall->text(), "全体精度 = —（評価した画素がありません）");
+    EXPECT_TRUE(dialog.lblKappa->text().endsWith(" = —"));
+    EXPECT_EQ(dialog.lblNote->text(),
+              tavisk() ? "参照データにコード１～６の画素がないため、評価できません。"
+                       : "参照ﾃﾞｰﾀにｺｰﾄﾞ１～６の画素がないため、評価できません。");
+    for (int r = 0; r < dialog.grdMatrix->rowCount(); ++r)
+      for (int c = 0; c < dialog.grdMatrix->columnCount(); ++c)
+        EXPECT_FALSE(dialog.Cell(r, c).contains("nan", Qt::CaseInsensitive));
+    dialog.btnOk->click();
+  });
+  ASSERT_TRUE(Choose(form->AccuracyItem));
+}
+
+TEST_P(EvaluateMenu, TheTableIsSavedAsCsvFromTheDialog) {
+  PaintCategoryMap();
+  form->Edit2->setText("浅い水, 川");
+  const std::string reference = testing::WriteBand(dir.file("truth.dat"), ReferenceCode);
+  const std::string csv = dir.file("table.csv");
+  modal.open(QString::fromStdString(reference)).then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<TfrmAccuracy&>(d);
+    modal.save(Path("table"));
+    dialog.btnSaveCsv->click();
+    // A folder that does not exist: the program's message, the dialog stays.
+    modal.save(Path("no/table.csv"));
+    dialog.btnSaveCsv->click();
+    EXPECT_TRUE(dialog.isVisible());
+    // An existing file is kept when the student says no.
+    modal.save(Path("table.csv")).no();
+    dialog.btnSaveCsv->click();
+    dialog.btnOk->click();
+  });
+  ASSERT_TRUE(Choose(form->AccuracyItem));
+  EXPECT_EQ(modal.saveDialogs[0].filter, "CSVﾌｧｲﾙ (*.csv)|*.csv");
+  EXPECT_EQ(std::filesystem::path(modal.saveDialogs[0].initialDir.toStdString()), dir.path());
+  EXPECT_EQ(modal.errors, QStringList{(tavisk() ? QStringLiteral("ファイル %1 を作成できません")
+                                                : QStringLiteral("ﾌｧｲﾙ %1 を作成できません"))
+                                          .arg(Path("no/table.csv"))});
+  EXPECT_EQ(modal.questions.size(), 1);
+  std::ifstream in(csv);
+  std::string header, row1, row2;
+  std::getline(in, header);
+  std::getline(in, row1);
+  std::getline(in, row2);
+  EXPECT_EQ(header,
+            "reference,name,map_0,map_1,map_2,map_3,map_4,map_5,map_6,total,producers_accuracy,"
+            "omission_error");
+  EXPECT_EQ(row1.rfind("1,,", 0), 0u) << row1;
+  EXPECT_EQ(row2.rfind("2,\"浅い水, 川\",", 0), 0u) << row2;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, EvaluateMenu,

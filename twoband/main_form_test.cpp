@@ -170,7 +170,8 @@ TEST_P(TwoBandWindow, StartsWithItsControlsAndMenus) {
        << "  ｼｰﾝ情報(&S)...";
   // The evaluation menu, an addition, between the operation and help menus.
   const qsizetype help = want.indexOf("ﾍﾙﾌﾟ(&H)");
-  want = want.mid(0, help) + QStringList{"評価(&E) -", "  ｶﾃｺﾞﾘｰﾏｯﾌﾟ保存(&M)... -", "  ----"} +
+  want = want.mid(0, help) +
+         QStringList{"評価(&E) -", "  精度評価(&A)... -", "  ｶﾃｺﾞﾘｰﾏｯﾌﾟ保存(&M)... -", "  ----"} +
          want.mid(help);
   // The category statistics, an addition, after the separator.
   want.insert(want.indexOf("ﾍﾙﾌﾟ(&H)"), "  ｶﾃｺﾞﾘｰ統計(&S)... -");
@@ -559,7 +560,7 @@ TEST_P(TwoBandWindow, EveryCommandLeavesTheStateOfTheTable) {
   };
   // The evaluation menu after each row: enabled exactly when the view menu
   // is; its items from the painting of a category map until the next Open.
-  const std::string painted = "EvaluateMenu SaveCategoryMapItem";
+  const std::string painted = "EvaluateMenu AccuracyItem SaveCategoryMapItem";
   const std::string evaluation[] = {"",
                                     "EvaluateMenu",
                                     "",

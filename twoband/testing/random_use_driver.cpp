@@ -6,9 +6,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <set>
 #include <vector>
 
+#include "assess/accuracy_dialog.h"
 #include "scene/command.h"
 #include "scene/picture_widget.h"
 #include "scene/testing/band_fixture.h"
@@ -61,6 +63,10 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
       testing::WriteBand(dir.file("second.dat"), Second, "B3  "),
       testing::WriteUniformBand(dir.file("uniform.dat"), 90, "B7  "),
   };
+  // Reference data for the accuracy check: the clusters as codes 1..5, with
+  // a band of cloud (7) that is not assessed.
+  const std::string truth = testing::WriteBand(
+      dir.file("truth.dat"), [](int x, int y) { return y >= 350 ? 7 : Cluster(x, y) + 1; });
   const std::vector<std::string> badFiles = {
       testing::WriteBytes(dir.file("short.dat"), std::string(700, 'x')),
       testing::WriteBytes(dir.file("empty.dat"), ""),
@@ -146,6 +152,23 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
         }
       } else if (item == form.CategoryStatisticsItem) {
         rnd.Chance(50) ? modal.ok() : modal.closeBox();
+      } else if (item == form.AccuracyItem) {
+        if (rnd.Chance(15)) {
+          modal.cancelOpen();
+        } else {
+          modal.open(QString::fromStdString(rnd.Chance(80) ? truth : anyFile()));
+          const bool saveCsv = rnd.Chance(40), yes = rnd.Chance(50);
+          modal.then([&, saveCsv, yes](QDialog& d) {
+            auto& dialog = dynamic_cast<TfrmAccuracy&>(d);
+            if (saveCsv) {
+              modal.save(QString::fromStdString(dir.file("table")));
+              yes ? modal.yes() : modal.no();  // asked when the file exists
+              dialog.btnSaveCsv->click();
+              modal.questionAnswers.clear();
+            }
+            dialog.btnOk->click();
+          });
+        }
       } else if (item == form.About1 || item == form.InfoItem) {
         if (rnd.Chance(50))
           modal.ok();
@@ -201,6 +224,7 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
     // painted since the last Open.
     ASSERT_EQ(Usable(form.EvaluateMenu), Usable(form.ViewMenu));
     ASSERT_EQ(form.SaveCategoryMapItem->isEnabled(), form.data().CategoryMapPainted);
+    ASSERT_EQ(form.AccuracyItem->isEnabled(), form.data().CategoryMapPainted);
     if (form.data().CategoryMapPainted) {
       ASSERT_TRUE(form.CategoryMapItem->isEnabled());
     }

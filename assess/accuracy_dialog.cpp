@@ -1,0 +1,268 @@
+#include "assess/accuracy_dialog.h"
+
+#include <QFile>
+#include <QFont>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "assess/accuracy_csv.h"
+#include "scene/bmp_file.h"
+#include "scene/command.h"
+#include "scene/modal.h"
+#include "scene/picture_widget.h"
+#include "scene/ui.h"
+
+namespace quelvo {
+
+namespace {
+
+constexpr int kWidth = 1216;
+constexpr int kHeight = 520;
+constexpr int kLeftWidth = 680;
+constexpr int kPictureLeft = 8 + kLeftWidth + 8;
+constexpr int kRowHeight = 20;
+
+// Columns: the map codes 1..6, then 0 (no category), the row total, and the
+// producer's accuracy with its omission error. Rows: the reference classes
+// 1..6, then the column totals, and the user's accuracy with its commission
+// error.
+constexpr int kNoCategoryColumn = kAssessedClasses;
+constexpr int kTotalColumn = kNoCategoryColumn + 1;
+constexpr int kProducersColumn = kTotalColumn + 1;
+constexpr int kOmissionColumn = kProducersColumn + 1;
+constexpr int kTotalRow = kAssessedClasses;
+constexpr int kUsersRow = kTotalRow + 1;
+constexpr int kCommissionRow = kUsersRow + 1;
+
+int ColumnOfCode(int m) {
+  return m == 0 ? kNoCategoryColumn : m - 1;
+}
+
+const QString kNone = QStringLiteral("—");
+
+QIcon Chip(Color c) {
+  QPixmap pixmap(12, 12);
+  pixmap.fill(QColor(RedOf(c), GreenOf(c), BlueOf(c)));
+  return QIcon(pixmap);
+}
+
+QTableWidgetItem* Number(const QString& text, bool bold = false) {
+  auto* item = new QTableWidgetItem(text);
+  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  if (bold) {
+    QFont font = item->font();
+    font.setBold(true);
+    item->setFont(font);
+  }
+  return item;
+}
+
+// A legend chip: the colours side by side, framed in grey.
+Bitmap LegendChip(const std::vector<Color>& colors) {
+  Bitmap chip(36, 14);
+  const int n = static_cast<int>(colors.size());
+  for (int i = 0; i < n; ++i) chip.fillRect(1 + 34 * i / n, 1, 1 + 34 * (i + 1) / n, 13, colors[i]);
+  chip.pen.color = 0x808080;
+  chip.moveTo(0, 0);
+  chip.lineTo(35, 0);
+  chip.lineTo(35, 13);
+  chip.lineTo(0, 13);
+  chip.lineTo(0, 0);
+  return chip;
+}
+
+}  // namespace
+
+QString PercentText(const Fraction& f) {
+  if (!f.defined()) return kNone;
+  return QString::fromStdString(DecimalText({f.numerator * 100, f.denominator}, 2)) + '%';
+}
+
+QString FractionText(const Fraction& f) {
+  if (!f.defined()) return kNone;
+  return QStringLiteral("%1 / %2 = %3")
+      .arg(f.numerator)
+      .arg(f.denominator)
+      .arg(QString::fromStdString(DecimalText(f)));
+}
+
+TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDialog,
+                           QWidget* parent)
+    : QDialog(parent), modal_(modal), width_(width), csvDialog_(csvDialog) {
+  setObjectName(QStringLiteral("frmAccuracy"));
+  setWindowTitle(QStringLiteral("精度評価"));
+  MakeFixedDialog(this, kWidth, kHeight);
+  setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+
+  lblSource = MakeLabel(this, QStringLiteral("lblSource"), 8, 8, QString());
+  lblSource->setGeometry(8, 8, kLeftWidth, 32);
+  lblSource->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  grdMatrix = new QTableWidget(kCommissionRow + 1, kOmissionColumn + 1, this);
+  grdMatrix->setObjectName(QStringLiteral("grdMatrix"));
+  grdMatrix->setGeometry(8, 44, kLeftWidth, 44 + (kCommissionRow + 1) * kRowHeight);
+  grdMatrix->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdMatrix->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  grdMatrix->setWordWrap(false);
+  grdMatrix->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grdMatrix->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grdMatrix->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  grdMatrix->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grdMatrix->verticalHeader()->setFixedWidth(104);
+  grdMatrix->horizontalHeader()->setFixedHeight(40);
+  grdMatrix->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  for (int c = 0; c < kNoCategoryColumn; ++c) grdMatrix->setColumnWidth(c, 52);
+  grdMatrix->setColumnWidth(kNoCategoryColumn, 80);
+  grdMatrix->setColumnWidth(kTotalColumn, 56);
+  grdMatrix->setColumnWidth(kProducersColumn, 62);
+  grdMatrix->setColumnWidth(kOmissionColumn, 62);
+
+  const int below = grdMatrix->geometry().bottom() + 8;
+  lblOverall = MakeLabel(this, QStringLiteral("lblOverall"), 8, below, QString());
+  lblKappa = MakeLabel(this, QStringLiteral("lblKappa"), 8, below + 20, QString());
+  lblNotAssessed = MakeLabel(this, QStringLiteral("lblNotAssessed"), 8, below + 40, QString());
+  lblNote = MakeLabel(this, QStringLiteral("lblNote"), 8, below + 64, QString());
+  lblNote->setWordWrap(true);
+  lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblNote->setGeometry(8, below + 64, kLeftWidth, kHeight - 40 - (below + 64));
+
+  imgErrors = new PictureWidget(this, QStringLiteral("imgErrors"), kPictureLeft, 8, kBandWidth,
+                                kBandHeight);
+  const char* const legendNames[] = {"Agree", "Disagree", "NotAssessed"};
+  for (int i = 0; i < 3; ++i) {
+    const int top = 8 + kBandHeight + 8 + 20 * i;
+    imgLegend[i] = new PictureWidget(this, QStringLiteral("imgLegend") + legendNames[i],
+                                     kPictureLeft, top, 36, 14);
+    lblLegend[i] =
+        MakeLabel(this, QStringLiteral("lblLegend") + legendNames[i], kPictureLeft + 44, top, "");
+  }
+  SetAutoSizeText(lblLegend[0], K("一致：カテゴリーの色", "一致：ｶﾃｺﾞﾘｰの色"));
+  SetAutoSizeText(lblLegend[1], K("不一致：別のカテゴリー、またはカテゴリーなし",
+                                  "不一致：別のｶﾃｺﾞﾘｰ、またはｶﾃｺﾞﾘｰなし"));
+  SetAutoSizeText(lblLegend[2],
+                  K("評価対象外：マップの色を暗く表示", "評価対象外：ﾏｯﾌﾟの色を暗く表示"));
+
+  btnSaveCsv = new QPushButton(QStringLiteral("CSV保存(&S)..."), this);
+  btnSaveCsv->setObjectName(QStringLiteral("btnSaveCsv"));
+  btnSaveCsv->setGeometry(kWidth - 8 - 75 - 8 - 110, kHeight - 32, 110, 24);
+  btnSaveCsv->setAutoDefault(false);
+  connect(btnSaveCsv, &QPushButton::clicked, this, &TfrmAccuracy::btnSaveCsvClick);
+  btnOk = new QPushButton(QStringLiteral("OK"), this);
+  btnOk->setObjectName(QStringLiteral("btnOk"));
+  btnOk->setGeometry(kWidth - 8 - 75, kHeight - 32, 75, 24);
+  btnOk->setDefault(true);
+  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QString TfrmAccuracy::K(const char* full, const char* half) const {
+  return QString::fromUtf8(width_ == KanaWidth::Full ? full : half);
+}
+
+void TfrmAccuracy::Show(const AccuracyView& view) {
+  const Accuracy& a = view.accuracy;
+  const ConfusionMatrix& m = a.matrix;
+  lblSource->setText(K("参照データ（正解）: ", "参照ﾃﾞｰﾀ（正解）: ") + view.reference +
+                     K("\nカテゴリーマップ: ", "\nｶﾃｺﾞﾘｰﾏｯﾌﾟ: ") + view.map);
+
+  // Headers: a colour chip and the student's name for each category.
+  for (int k = 0; k < kMapCodes; ++k) {
+    const QString name = k == 0 ? K("カテゴリー\nなし", "ｶﾃｺﾞﾘｰ\nなし")
+                                : QString::number(k) + "\n" + view.headers[k];
+    auto* column = new QTableWidgetItem(Chip(view.colors[k]), name);
+    column->setToolTip(k == 0 ? K("カテゴリーなし", "ｶﾃｺﾞﾘｰなし") : view.headers[k]);
+    grdMatrix->setHorizontalHeaderItem(ColumnOfCode(k), column);
+    if (k == 0) continue;
+    auto* row =
+        new QTableWidgetItem(Chip(view.colors[k]), QString::number(k) + " " + view.headers[k]);
+    row->setToolTip(view.headers[k]);
+    grdMatrix->setVerticalHeaderItem(k - 1, row);
+  }
+  grdMatrix->setHorizontalHeaderItem(kTotalColumn, new QTableWidgetItem(QStringLiteral("合計")));
+  grdMatrix->setHorizontalHeaderItem(kProducersColumn,
+                                     new QTableWidgetItem(QStringLiteral("生産者\n精度")));
+  grdMatrix->setHorizontalHeaderItem(kOmissionColumn,
+                                     new QTableWidgetItem(QStringLiteral("脱漏\n誤差")));
+  grdMatrix->setVerticalHeaderItem(kTotalRow, new QTableWidgetItem(QStringLiteral("合計")));
+  grdMatrix->setVerticalHeaderItem(kUsersRow, new QTableWidgetItem(QStringLiteral("利用者精度")));
+  grdMatrix->setVerticalHeaderItem(kCommissionRow,
+                                   new QTableWidgetItem(QStringLiteral("混入誤差")));
+
+  // The matrix, its diagonal in bold, with the totals and accuracies.
+  for (int r = 1; r <= kAssessedClasses; ++r) {
+    for (int c = 0; c < kMapCodes; ++c)
+      grdMatrix->setItem(r - 1, ColumnOfCode(c), Number(QString::number(m.count[r][c]), r == c));
+    grdMatrix->setItem(r - 1, kTotalColumn, Number(QString::number(m.RowTotal(r))));
+    grdMatrix->setItem(r - 1, kProducersColumn, Number(PercentText(a.classes[r].producers)));
+    grdMatrix->setItem(r - 1, kOmissionColumn, Number(PercentText(a.classes[r].omission)));
+  }
+  for (int c = 0; c < kMapCodes; ++c) {
+    grdMatrix->setItem(kTotalRow, ColumnOfCode(c), Number(QString::number(m.ColumnTotal(c))));
+    if (c == 0) continue;  // no category is no class: no user's accuracy
+    grdMatrix->setItem(kUsersRow, ColumnOfCode(c), Number(PercentText(a.classes[c].users)));
+    grdMatrix->setItem(kCommissionRow, ColumnOfCode(c),
+                       Number(PercentText(a.classes[c].commission)));
+  }
+  grdMatrix->setItem(kTotalRow, kTotalColumn, Number(QString::number(m.Assessed()), true));
+
+  // The whole table's figures, each with what it is made of.
+  SetAutoSizeText(lblOverall, a.overall.defined()
+                                  ? QStringLiteral("全体精度 = 対角の画素 / 評価した画素 = ") +
+                                        FractionText(a.overall) + QStringLiteral("（") +
+                                        PercentText(a.overall) + QStringLiteral("）")
+                                  : QStringLiteral("全体精度 = —（評価した画素がありません）"));
+  QString kappa =
+      K("カッパ係数 κ = (po − pe) / (1 − pe) = ", "ｶｯﾊﾟ係数 κ = (po − pe) / (1 − pe) = ");
+  if (a.kappa.defined()) {
+    kappa += QString::fromStdString(DecimalText(a.kappa)) + QStringLiteral("（偶然の一致 pe = ") +
+             FractionText(a.chance) + QStringLiteral("）");
+  } else if (a.overall.defined()) {
+    kappa += QStringLiteral("—（偶然の一致 pe = 1 のため求められません）");
+  } else {
+    kappa += kNone;
+  }
+  SetAutoSizeText(lblKappa, kappa);
+  SetAutoSizeText(lblNotAssessed, K("評価対象外の画素（参照のコードが１～６以外）: %1",
+                                    "評価対象外の画素（参照のｺｰﾄﾞが１～６以外）: %1")
+                                      .arg(m.NotAssessed()));
+  lblNote->setText(
+      m.Assessed() == 0
+          ? K("参照データにコード１～６の画素がないため、評価できません。",
+              "参照ﾃﾞｰﾀにｺｰﾄﾞ１～６の画素がないため、評価できません。")
+          : K("行は参照データ（正解）、列はカテゴリーマップです。対角の太字が正しく分類された画素"
+              "です。「カテゴリーなし」は不一致として数えます。",
+              "行は参照ﾃﾞｰﾀ（正解）、列はｶﾃｺﾞﾘｰﾏｯﾌﾟです。対角の太字が正しく分類された画素"
+              "です。「ｶﾃｺﾞﾘｰなし」は不一致として数えます。"));
+
+  imgErrors->assign(view.errorPicture);
+  imgErrors->update();
+  std::vector<Color> six(view.colors.begin() + 1, view.colors.end()), dimmed;
+  for (Color c : six) dimmed.push_back(DimmedColor(c));
+  imgLegend[0]->assign(LegendChip(six));
+  imgLegend[1]->assign(LegendChip({kDisagreementColor}));
+  imgLegend[2]->assign(LegendChip(dimmed));
+
+  csv_ = AccuracyTableCsv(a, view.typedNames);
+}
+
+void TfrmAccuracy::btnSaveCsvClick() {
+  RunCommand(modal_, this, width_, [this] {
+    if (!SaveFileAskingToReplace(modal_, this, csvDialog_)) return;
+    ReplaceFile(QFile::encodeName(csvDialog_.fileName).toStdString(), csv_);
+  });
+}
+
+QString TfrmAccuracy::Cell(int row, int column) const {
+  const QTableWidgetItem* item = grdMatrix->item(row, column);
+  return item ? item->text() : QString();
+}
+
+void TfrmAccuracy::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  CentreOnScreen(this);
+}
+
+}  // namespace quelvo

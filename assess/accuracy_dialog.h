@@ -1,0 +1,87 @@
+// The accuracy dialog of Tavisk and Pelundra ("精度評価(&A)..."): the confusion
+// matrix of the category map against the reference, with totals, producer's
+// and user's accuracy, overall accuracy as its fraction, kappa and the pixels
+// not assessed; beside it the error picture with its legend; and a button that
+// saves the table as a CSV file. The window fills it; it only shows, and
+// writes the CSV file when asked.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <string>
+
+#include "assess/accuracy.h"
+#include "assess/error_picture.h"
+#include "scene/bitmap.h"
+#include "scene/errors.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace quelvo {
+
+class Modal;
+class PictureWidget;
+struct FileDialogState;
+
+// What the dialog shows of one assessment.
+struct AccuracyView {
+  Accuracy accuracy;
+  // The text the student typed for each category 1..6 (entry 0 unused);
+  // the CSV file keeps exactly these.
+  std::array<std::string, kMapCodes> typedNames;
+  // The header of each category 1..6: its typed text, or its colour in
+  // words where the student typed nothing (entry 0 unused).
+  std::array<QString, kMapCodes> headers;
+  MapColorTable colors;
+  Bitmap errorPicture;
+  QString reference;  // the reference file, by name
+  QString map;        // where the category map came from
+};
+
+class TfrmAccuracy : public QDialog {
+  Q_OBJECT
+ public:
+  // Texts in the program's katakana width. The CSV file is chosen in
+  // csvDialog through modal, which also shows its failures.
+  TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDialog,
+               QWidget* parent = nullptr);
+
+  void Show(const AccuracyView& view);
+  // "CSV保存(&S)...": the table as CSV text, written to a file chosen in the
+  // save dialog, after a question when it exists.
+  void btnSaveCsvClick();
+
+  QString Cell(int row, int column) const;  // "" for an empty cell
+
+  QLabel* lblSource = nullptr;
+  QTableWidget* grdMatrix = nullptr;
+  QLabel* lblOverall = nullptr;
+  QLabel* lblKappa = nullptr;
+  QLabel* lblNotAssessed = nullptr;
+  QLabel* lblNote = nullptr;
+  PictureWidget* imgErrors = nullptr;
+  // Legend: a chip and its text for agreement, disagreement, not assessed.
+  std::array<PictureWidget*, 3> imgLegend{};
+  std::array<QLabel*, 3> lblLegend{};
+  QPushButton* btnSaveCsv = nullptr;
+  QPushButton* btnOk = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QString K(const char* full, const char* half) const;
+
+  Modal& modal_;
+  KanaWidth width_;
+  FileDialogState& csvDialog_;
+  std::string csv_;
+};
+
+// The whole-table figures as the dialog words them, without a value as "—".
+QString PercentText(const Fraction& f);   // "83.33 %"
+QString FractionText(const Fraction& f);  // "98 / 120 = 0.8167"
+
+}  // namespace quelvo
