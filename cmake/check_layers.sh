@@ -19,13 +19,13 @@ while read -r folder allowed; do
   done
 done <<'LAYERS'
 scene
-twoband scene
-levelslice scene twoband
-mlclass scene twoband
+assess scene
+twoband scene assess
+levelslice scene twoband assess
+mlclass scene twoband assess
 singleband scene
 samplescene scene twoband
 importer scene
-assess scene
 LAYERS
 [ $status -eq 0 ] && echo "every folder includes only the folders below it"
 exit $status
