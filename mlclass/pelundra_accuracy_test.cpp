@@ -1,0 +1,84 @@
+// End to end on the sample scene: Pelundra trained on one pure area of each
+// cover, the category map painted, checked against the ground truth in the
+// accuracy dialog (against a direct count), then saved and scored again by
+// quelvo-assess as a teacher would.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <sstream>
+
+#include "assess/assess_tool.h"
+#include "mlclass/pelundra_main_form.h"
+#include "scene/command.h"
+#include "scene/picture_widget.h"
+#include "scene/testing/band_fixture.h"
+#include "scene/testing/scripted_modal.h"
+#include "twoband/color_swatch.h"
+#include "twoband/testing/sample_accuracy.h"
+
+namespace quelvo::pelundra {
+namespace {
+
+using testing::Choose;
+using testing::Drag;
+using testing::MouseUpOn;
+
+// The first 12 x 12 picture pixels wholly of the cover code, at (x, y).
+QPoint PureArea(const BandPlane& truth, int code) {
+  for (int y = 0; y + 12 <= kBandHeight; y += 4)
+    for (int x = 0; x + 12 <= kBandWidth; x += 4) {
+      bool pure = true;
+      for (int j = 0; j < 12 && pure; ++j)
+        for (int i = 0; i < 12 && pure; ++i) pure = truth.at(x + i + 1, y + j + 1) == code;
+      if (pure) return {x, y};
+    }
+  ADD_FAILURE() << "no pure area of " << code;
+  return {};
+}
+
+TEST(PelundraAccuracy, TheSampleSceneClassifiedAndCheckedAgainstItsTruth) {
+  const std::string dir = testing::SampleSceneWithTruth();
+  if (dir.empty()) GTEST_SKIP() << "no sample scene";
+  testing::ScriptedModal modal;
+  TMainForm form(modal);
+  form.show();
+  for (int band : {4, 5})
+    modal.open(QString::fromStdString(dir + "/sample_band" + std::to_string(band) + ".dat"))
+        .range("0", "255");
+  ASSERT_TRUE(Choose(form.OpenItem));
+  auto truth = std::make_unique<BandPlane>();
+  HeaderBytes header{};
+  ReadBandFile(dir + "/sample_truth.dat", header, *truth);
+
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  for (int k = 1; k <= 6; ++k) {
+    const QPoint at = PureArea(*truth, k);
+    ASSERT_TRUE(MouseUpOn(form.swatches[k]));
+    ASSERT_EQ(Drag(form.imgMapOverlay, at, {at + QPoint(5, 5)}, at + QPoint(11, 11)),
+              form.imgMapOverlay);
+  }
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
+
+  const ConfusionMatrix m = testing::CheckAccuracyOfSampleScene(form, modal, dir);
+  // Trained on the best pair, most of the scene comes out right.
+  EXPECT_GT(m.Correct(), m.Assessed() / 2);
+  EXPECT_EQ(m.Assessed() + m.NotAssessed(), kBandWidth * kBandHeight);
+
+  // The teacher's side: the map saved as a band file, scored by the tool.
+  testing::TempDir out;
+  modal.save(QString::fromStdString(out.file("pupil.dat")));
+  ASSERT_TRUE(Choose(form.SaveCategoryMapItem));
+  std::ostringstream stdout_, stderr_;
+  EXPECT_EQ(RunAssess({dir + "/sample_truth.dat", out.file("pupil.dat")}, stdout_, stderr_), 0);
+  EXPECT_NE(stdout_.str().find("(" + std::to_string(m.Correct()) + "/" +
+                               std::to_string(m.Assessed()) + ")"),
+            std::string::npos)
+      << stdout_.str();
+  EXPECT_TRUE(modal.allAnswered());
+  EXPECT_TRUE(modal.errors.isEmpty()) << modal.errors.join('\n').toStdString();
+  SetBusyCursor(false);
+}
+
+}  // namespace
+}  // namespace quelvo::pelundra
