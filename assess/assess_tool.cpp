@@ -65,14 +65,14 @@ AssessOptions ParseAssessOptions(const std::vector<std::string>& args) {
 // One band file read whole, or the line that says why it could not be.
 struct ReadResult {
   std::unique_ptr<BandPlane> plane;
+  HeaderBytes header{};
   std::string failure;
 };
 
 ReadResult Read(const std::string& path) {
-  ReadResult result{std::make_unique<BandPlane>(), {}};
-  HeaderBytes header{};
+  ReadResult result{std::make_unique<BandPlane>(), {}, {}};
   try {
-    ReadBandFile(path, header, *result.plane);
+    ReadBandFile(path, result.header, *result.plane);
   } catch (const QuelvoError& e) {
     result.plane.reset();
     result.failure = ReadFailureText(e);
@@ -91,6 +91,26 @@ std::string SummaryLine(const Accuracy& a) {
                      std::to_string(a.overall.denominator) + "), kappa " + Figure(a.kappa);
   if (a.overall.defined() && !a.kappa.defined()) line += " (chance agreement is 1)";
   return line;
+}
+
+// The header fields that tell which scene a band file was cut from and
+// where; a field left blank (spaces or NULs) in either file is not compared.
+std::vector<std::string> SceneFieldsThatDiffer(const HeaderBytes& a, const HeaderBytes& b) {
+  const std::pair<const char*, HeaderField> fields[] = {
+      {"satellite", kSatelliteField},        {"path/row", kPathRowField},
+      {"date", kCaptureDateField},           {"cut-out line", kBeginFirstField},
+      {"cut-out column", kBeginSecondField}, {"thinning", kWeedField},
+  };
+  std::vector<std::string> differ;
+  for (const auto& [name, f] : fields) {
+    const std::string x(a.begin() + f.offset, a.begin() + f.offset + f.length);
+    const std::string y(b.begin() + f.offset, b.begin() + f.offset + f.length);
+    const auto blank = [](const std::string& t) {
+      return t.find_first_not_of(std::string(" \0", 2)) == std::string::npos;
+    };
+    if (!blank(x) && !blank(y) && x != y) differ.push_back(name);
+  }
+  return differ;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -173,9 +193,11 @@ Options:
   -h, --help   show this text
 
 A map that cannot be read, or that holds a code above 6, is reported on
-standard error with its name; the other maps are still scored. Exit status:
-0 every map scored, 1 something failed (the reference, a map or FILE), 2 a
-wrong command line.
+standard error with its name; the other maps are still scored, and FILE is
+written when at least one was. A map whose header names another scene than
+REFERENCE (satellite, path/row, date or cut-out position; fields left blank
+are not compared) is scored with a warning. Exit status: 0 every map scored,
+1 something failed (the reference, a map or FILE), 2 a wrong command line.
 )";
 }
 
@@ -206,7 +228,7 @@ int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << kProgram << ": warning: " << options.reference
         << ": no pixel holds a code 1..6, so nothing can be assessed\n";
 
-  int status = 0;
+  int status = 0, scored = 0;
   std::string csv = SummaryCsvHeader();
   for (const auto& path : options.maps) {
     const ReadResult map = Read(path);
@@ -222,11 +244,24 @@ int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostr
       status = 1;
       continue;
     }
+    // A map of another scene is scored all the same, but the teacher hears of it.
+    if (const auto differ = SceneFieldsThatDiffer(reference.header, map.header); !differ.empty()) {
+      err << kProgram << ": warning: " << path << ": its header names another scene than "
+          << options.reference << " (";
+      for (std::size_t i = 0; i < differ.size(); ++i) err << (i ? ", " : "") << differ[i];
+      err << " differ)\n";
+    }
     const Accuracy accuracy = AssessAccuracy(CountConfusion(*reference.plane, *map.plane));
     out << path << ": " << SummaryLine(accuracy) << '\n';
     csv += SummaryCsvRow(path, accuracy);
+    ++scored;
   }
   out.flush();
+  // Without a single scored map an earlier file of results is kept.
+  if (options.csv && scored == 0) {
+    err << kProgram << ": " << *options.csv << ": not written, no map was scored\n";
+    return 1;
+  }
   if (options.csv) {
     try {
       ReplaceFile(*options.csv, csv);

@@ -99,6 +99,31 @@ TEST_F(AssessTool, AFailingMapIsNamedAndTheOthersAreStillScored) {
   EXPECT_EQ(written.find("band4"), std::string::npos);
 }
 
+TEST_F(AssessTool, AMapOfAnotherSceneIsScoredWithAWarning) {
+  // Headers as the programs write them: the first band's, here with the
+  // path/row and date of the scene (the reference's are blank but for these).
+  const auto withHeader = [&](const std::string& name, const std::string& pathRow,
+                              const std::string& date, int (*code)(int, int)) {
+    HeaderBytes header;
+    header.fill(' ');
+    std::copy(pathRow.begin(), pathRow.end(), header.begin() + kPathRowField.offset);
+    std::copy(date.begin(), date.end(), header.begin() + kCaptureDateField.offset);
+    BandPlane plane;
+    for (int y = 0; y < kBandHeight; ++y)
+      for (int x = 0; x < kBandWidth; ++x) plane.line(y)[x] = static_cast<std::uint8_t>(code(x, y));
+    return testing::WriteBytes(dir.file(name), testing::BandFileBytes(header, plane));
+  };
+  const auto code = [](int x, int y) { return Reference(x, y) == 7 ? 0 : Reference(x, y); };
+  const std::string truth = withHeader("t.dat", "214/065  ", "230512 ", Reference);
+  const std::string same = withHeader("same.dat", "214/065  ", "       ", code);
+  const std::string other = withHeader("other.dat", "215/066  ", "230601 ", code);
+  const RunResult r = Assess({truth, same, other});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "quelvo-assess: warning: " + other + ": its header names another scene than " +
+                       truth + " (path/row, date differ)\n");
+  EXPECT_NE(r.out.find(other + ": overall accuracy 1.0000"), std::string::npos) << r.out;
+}
+
 TEST_F(AssessTool, UndefinedFiguresAndAReferenceWithNothingToAssess) {
   const std::string clouds = testing::WriteUniformBand(dir.file("clouds.dat"), 8);
   const RunResult r = Assess({clouds, perfect});
@@ -171,6 +196,13 @@ TEST_F(AssessTool, TheCsvNeverReplacesAnInputOrAFileThatIsNotCsv) {
   }
   EXPECT_EQ(Contents(partial), before);
   EXPECT_EQ(Contents(notes), "my notes");
+  // Without a scored map an earlier CSV file is kept.
+  const std::string earlier = testing::WriteBytes(dir.file("earlier.csv"), "marks");
+  const RunResult none = Assess({reference, dir.file("gone.dat"), "--csv", earlier});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "quelvo-assess: " + dir.file("gone.dat") + ": no such file\n" +
+                          "quelvo-assess: " + earlier + ": not written, no map was scored\n");
+  EXPECT_EQ(Contents(earlier), "marks");
   // An earlier CSV file is replaced.
   const std::string csv = testing::WriteBytes(dir.file("OLD.CSV"), "old");
   EXPECT_EQ(Assess({reference, perfect, "--csv", csv}).status, 0);

@@ -71,6 +71,7 @@ TEST(PelundraAccuracy, TheSampleSceneClassifiedAndCheckedAgainstItsTruth) {
   ASSERT_TRUE(Choose(form.SaveCategoryMapItem));
   std::ostringstream stdout_, stderr_;
   EXPECT_EQ(RunAssess({dir + "/sample_truth.dat", out.file("pupil.dat")}, stdout_, stderr_), 0);
+  EXPECT_EQ(stderr_.str(), "");  // the map's header names the truth's scene
   EXPECT_NE(stdout_.str().find("(" + std::to_string(m.Correct()) + "/" +
                                std::to_string(m.Assessed()) + ")"),
             std::string::npos)
