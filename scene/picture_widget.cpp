@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "scene/simd.h"
+
 namespace quelvo {
 
 PictureWidget::PictureWidget(QWidget* parent, const QString& name, int left, int top, int width,
@@ -34,20 +36,39 @@ void PictureWidget::ensurePicture(int width, int height) {
   if (picture_.width() != width || picture_.height() != height) picture_.resize(width, height);
 }
 
+namespace {
+
+// n pixels $00BBGGRR to the screen's 0xffRRGGBB, four at a time (the
+// compilers' portable vectors, so that it stays fast at any optimisation).
+void ToScreenPixels(const Color* src, uchar* to, int n) {
+  using simd::u32x4;
+  auto* dst = reinterpret_cast<QRgb*>(to);
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const u32x4 c = simd::Load<u32x4>(src + x);
+    simd::Store(dst + x, 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+  }
+  for (; x < n; ++x) {
+    const Color c = src[x];
+    dst[x] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  }
+}
+
+}  // namespace
+
 void PictureWidget::paintEvent(QPaintEvent* event) {
   if (picture_.empty()) return;
+  // A picture that covers the whole widget paints every pixel of it, so the
+  // controls beneath (the pictures stacked at the same place) need not be
+  // painted first; the pictures of the programs keep their size once made.
+  if (picture_.width() >= width() && picture_.height() >= height())
+    setAttribute(Qt::WA_OpaquePaintEvent);
   const QRect r = event->rect().intersected(QRect(0, 0, picture_.width(), picture_.height()));
   if (r.isEmpty()) return;
   // $00BBGGRR to the screen's 0xffRRGGBB, only for the damaged rectangle.
   QImage image(r.width(), r.height(), QImage::Format_RGB32);
-  for (int y = 0; y < r.height(); ++y) {
-    const Color* src = picture_.row(r.top() + y) + r.left();
-    auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < r.width(); ++x) {
-      const Color c = src[x];
-      dst[x] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-    }
-  }
+  for (int y = 0; y < r.height(); ++y)
+    ToScreenPixels(picture_.row(r.top() + y) + r.left(), image.scanLine(y), r.width());
   QPainter painter(this);
   painter.drawImage(r.topLeft(), image);
 }
