@@ -2,12 +2,14 @@
 
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "assess/accuracy_csv.h"
 #include "scene/bmp_file.h"
@@ -20,11 +22,9 @@ namespace quelvo {
 
 namespace {
 
-constexpr int kWidth = 1216;
 constexpr int kHeight = 520;
-constexpr int kLeftWidth = 680;
-constexpr int kPictureLeft = 8 + kLeftWidth + 8;
 constexpr int kRowHeight = 20;
+constexpr int kRowHeaderWidth = 104;
 
 // Columns: the map codes 1..6, then 0 (no category), the row total, and the
 // producer's accuracy with its omission error. Rows: the reference classes
@@ -95,16 +95,26 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
     : QDialog(parent), modal_(modal), width_(width), csvDialog_(csvDialog) {
   setObjectName(QStringLiteral("frmAccuracy"));
   setWindowTitle(QStringLiteral("精度評価"));
-  MakeFixedDialog(this, kWidth, kHeight);
   setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+  // The class columns take "100.00%" whole in the font the desktop gives;
+  // the table, and the picture beside it, follow.
+  const int classColumn =
+      std::max(52, fontMetrics().horizontalAdvance(QStringLiteral("100.00%")) + 10);
+  const int columnWidths[kOmissionColumn + 1] = {
+      classColumn, classColumn, classColumn, classColumn, classColumn, classColumn, 80, 56, 62, 62};
+  int leftWidth = kRowHeaderWidth + 2;
+  for (const int w : columnWidths) leftWidth += w;
+  const int pictureLeft = 8 + leftWidth + 8;
+  const int dialogWidth = pictureLeft + kBandWidth + 8;
+  MakeFixedDialog(this, dialogWidth, kHeight);
 
   lblSource = MakeLabel(this, QStringLiteral("lblSource"), 8, 8, QString());
-  lblSource->setGeometry(8, 8, kLeftWidth, 32);
+  lblSource->setGeometry(8, 8, leftWidth, 32);
   lblSource->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   grdMatrix = new QTableWidget(kCommissionRow + 1, kOmissionColumn + 1, this);
   grdMatrix->setObjectName(QStringLiteral("grdMatrix"));
-  grdMatrix->setGeometry(8, 44, kLeftWidth, 44 + (kCommissionRow + 1) * kRowHeight);
+  grdMatrix->setGeometry(8, 44, leftWidth, 44 + (kCommissionRow + 1) * kRowHeight);
   grdMatrix->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdMatrix->setSelectionMode(QAbstractItemView::ContiguousSelection);
   grdMatrix->setWordWrap(false);
@@ -112,14 +122,10 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
   grdMatrix->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grdMatrix->verticalHeader()->setDefaultSectionSize(kRowHeight);
   grdMatrix->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  grdMatrix->verticalHeader()->setFixedWidth(104);
+  grdMatrix->verticalHeader()->setFixedWidth(kRowHeaderWidth);
   grdMatrix->horizontalHeader()->setFixedHeight(40);
   grdMatrix->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  for (int c = 0; c < kNoCategoryColumn; ++c) grdMatrix->setColumnWidth(c, 52);
-  grdMatrix->setColumnWidth(kNoCategoryColumn, 80);
-  grdMatrix->setColumnWidth(kTotalColumn, 56);
-  grdMatrix->setColumnWidth(kProducersColumn, 62);
-  grdMatrix->setColumnWidth(kOmissionColumn, 62);
+  for (int c = 0; c <= kOmissionColumn; ++c) grdMatrix->setColumnWidth(c, columnWidths[c]);
 
   const int below = grdMatrix->geometry().bottom() + 8;
   lblOverall = MakeLabel(this, QStringLiteral("lblOverall"), 8, below, QString());
@@ -128,17 +134,17 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
   lblNote = MakeLabel(this, QStringLiteral("lblNote"), 8, below + 64, QString());
   lblNote->setWordWrap(true);
   lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lblNote->setGeometry(8, below + 64, kLeftWidth, kHeight - 40 - (below + 64));
+  lblNote->setGeometry(8, below + 64, leftWidth, kHeight - 40 - (below + 64));
 
-  imgErrors = new PictureWidget(this, QStringLiteral("imgErrors"), kPictureLeft, 8, kBandWidth,
-                                kBandHeight);
+  imgErrors =
+      new PictureWidget(this, QStringLiteral("imgErrors"), pictureLeft, 8, kBandWidth, kBandHeight);
   const char* const legendNames[] = {"Agree", "Disagree", "NotAssessed"};
   for (int i = 0; i < 3; ++i) {
     const int top = 8 + kBandHeight + 8 + 20 * i;
     imgLegend[i] = new PictureWidget(this, QStringLiteral("imgLegend") + legendNames[i],
-                                     kPictureLeft, top, 36, 14);
+                                     pictureLeft, top, 36, 14);
     lblLegend[i] =
-        MakeLabel(this, QStringLiteral("lblLegend") + legendNames[i], kPictureLeft + 44, top, "");
+        MakeLabel(this, QStringLiteral("lblLegend") + legendNames[i], pictureLeft + 44, top, "");
   }
   SetAutoSizeText(lblLegend[0], K("一致：カテゴリーの色", "一致：ｶﾃｺﾞﾘｰの色"));
   SetAutoSizeText(lblLegend[1], K("不一致：別のカテゴリー、またはカテゴリーなし",
@@ -148,12 +154,12 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
 
   btnSaveCsv = new QPushButton(QStringLiteral("CSV保存(&S)..."), this);
   btnSaveCsv->setObjectName(QStringLiteral("btnSaveCsv"));
-  btnSaveCsv->setGeometry(kWidth - 8 - 75 - 8 - 110, kHeight - 32, 110, 24);
+  btnSaveCsv->setGeometry(dialogWidth - 8 - 75 - 8 - 110, kHeight - 32, 110, 24);
   btnSaveCsv->setAutoDefault(false);
   connect(btnSaveCsv, &QPushButton::clicked, this, &TfrmAccuracy::btnSaveCsvClick);
   btnOk = new QPushButton(QStringLiteral("OK"), this);
   btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setGeometry(kWidth - 8 - 75, kHeight - 32, 75, 24);
+  btnOk->setGeometry(dialogWidth - 8 - 75, kHeight - 32, 75, 24);
   btnOk->setDefault(true);
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
 }
