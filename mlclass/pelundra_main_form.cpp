@@ -26,6 +26,7 @@ void TMainForm::TrainingAreaItemClick() {
   imgMapOverlay->raise();
   imgMapOverlay->show();
   for (QMenu* menu : {FileMenu, ViewMenu, OperationMenu, HelpMenu}) SetMenuEnabled(menu, false);
+  SetDiscriminantFailed(false);  // a new phase: the evaluation menu goes too
   data().ScatterMode = false;
   data().TrainingMode = true;
   CategoryUsed.fill(false);
@@ -73,8 +74,16 @@ void TMainForm::DiscriminantItemClick() {
   imgSetCategory->show();
   imgSetCategory->raise();
   // Clears the feature-space map, then fills it; a failing category stops it
-  // with the codes found so far in the map, and the error box shows why.
-  ComputeDiscriminantMap(Categories, CategoryUsed, data().FeatureSpaceMap);
+  // with the codes found so far in the map, and the error box shows the
+  // fault. The training state stays; the evaluation menu then offers the
+  // category statistics, which name the category and the reason.
+  try {
+    ComputeDiscriminantMap(Categories, CategoryUsed, data().FeatureSpaceMap);
+  } catch (...) {
+    SetDiscriminantFailed(true);
+    throw;
+  }
+  SetDiscriminantFailed(false);
   DrawDiscriminantMap();
   SetMenuEnabled(OperationMenu, true);
   MakeScatterItem->setEnabled(false);

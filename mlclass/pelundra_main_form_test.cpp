@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <functional>
 
 #include "mlclass/discriminant.h"
@@ -18,6 +20,7 @@
 #include "scene/testing/scripted_modal.h"
 #include "twoband/color_swatch.h"
 #include "twoband/scatter.h"
+#include "twoband/statistics_dialog.h"
 #include "twoband/testing/state_table.h"
 
 namespace quelvo::pelundra {
@@ -521,6 +524,192 @@ TEST_F(PelundraWindow, EveryCommandLeavesTheStateOfTheTables) {
     EXPECT_EQ(testing::EvaluationState(f), evaluation[step++]);
   }
   EXPECT_TRUE(modal.errors.isEmpty());
+}
+
+// After a failed computation the specified training state stays in every
+// menu, item, picture and text; only the evaluation menu comes back, offering
+// the category statistics alone, until a new phase or computation.
+TEST_F(PelundraWindow, AFailedComputationOffersOnlyTheCategoryStatistics) {
+  TMainForm& f = form;
+  const QString items = "SavePictureItem ImageItem WholeScatterItem ";
+  const QString menus = "FileMenu ViewMenu OperationMenu HelpMenu " + items;
+  const QString mapped = menus + "CategoryItem CategoryMapItem ";
+  const QString failedState = items + "OperationMenu TrainingAreaItem DiscriminantItem";
+  const QString kInvalid = "不正な浮動小数点数演算命令";
+  struct Row {
+    const char* command;
+    std::function<void()> action;
+    WindowState want;
+    std::string evaluation;  // testing::EvaluationState
+    QStringList errors;
+  };
+  const auto openStatistics = [&] {
+    modal.then([](QDialog& d) { dynamic_cast<TfrmCategoryStatistics&>(d).btnOk->click(); });
+    ASSERT_TRUE(Choose(f.CategoryStatisticsItem));
+    EXPECT_EQ(modal.dialogs.back(), "frmCategoryStatistics");
+  };
+  const std::string kept = "AccuracyItem SaveCategoryMapItem";
+  const std::string painted = "EvaluateMenu " + kept;
+  const Row rows[] = {
+      {"Open",
+       [&] { Open(); },
+       {"imgColorImage", "ImageItem", menus + "MakeScatterItem TrainingAreaItem", false,
+        "衛星画像"},
+       "EvaluateMenu",
+       {}},
+      {"TrainingAreaItem",
+       [&] { ASSERT_TRUE(Choose(f.TrainingAreaItem)); },
+       {"imgColorImage imgMapOverlay", "ImageItem",
+        items + "MakeScatterItem TrainingAreaItem grpCategory", false, kPhaseMessage},
+       "",
+       {}},
+      {"blue area",
+       [&] {
+         Train(f.shpBlue, {20, 30}, {150, 370});
+       },
+       {"imgColorImage imgMapOverlay", "ImageItem",
+        items + "OperationMenu TrainingAreaItem DiscriminantItem grpCategory imgMapOverlay", false,
+        kDragDoneMessage},
+       "",
+       {}},
+      {"green one-pixel area",
+       [&] {
+         Train(f.shpGreen, {200, 200}, {200, 200});
+       },
+       {"imgColorImage imgMapOverlay", "ImageItem",
+        items + "OperationMenu TrainingAreaItem DiscriminantItem grpCategory imgMapOverlay", false,
+        kDragDoneMessage},
+       "",
+       {}},
+      {"DiscriminantItem fails",
+       [&] { ASSERT_TRUE(Choose(f.DiscriminantItem)); },
+       {"imgColorImage imgMapOverlay imgSetCategory", "ImageItem", failedState, false, ""},
+       "EvaluateMenu",
+       {kInvalid}},
+      {"CategoryStatisticsItem",
+       openStatistics,
+       {"imgColorImage imgMapOverlay imgSetCategory", "ImageItem", failedState, false, ""},
+       "EvaluateMenu",
+       {}},
+      {"DiscriminantItem fails again",
+       [&] { ASSERT_TRUE(Choose(f.DiscriminantItem)); },
+       {"imgColorImage imgMapOverlay imgSetCategory", "ImageItem", failedState, false, ""},
+       "EvaluateMenu",
+       {kInvalid}},
+      {"TrainingAreaItem after the failure",
+       [&] { ASSERT_TRUE(Choose(f.TrainingAreaItem)); },
+       {"imgColorImage imgMapOverlay imgSetCategory", "ImageItem",
+        items + "TrainingAreaItem DiscriminantItem grpCategory", false, kPhaseMessage},
+       "",
+       {}},
+      {"green area",
+       [&] {
+         Train(f.shpGreen, {180, 10}, {330, 200});
+       },
+       {"imgColorImage imgMapOverlay imgSetCategory", "ImageItem",
+        items + "OperationMenu TrainingAreaItem DiscriminantItem grpCategory imgMapOverlay", false,
+        kDragDoneMessage},
+       "",
+       {}},
+      {"DiscriminantItem succeeds",
+       [&] { ASSERT_TRUE(Choose(f.DiscriminantItem)); },
+       {"imgColorImage imgMapOverlay imgSetCategory", "ImageItem",
+        items + "OperationMenu PaintCategoryMapItem", true, kComputedMessage},
+       "",
+       {}},
+      {"PaintCategoryMapItem",
+       [&] { ASSERT_TRUE(Choose(f.PaintCategoryMapItem)); },
+       {"imgCategoryMap", "CategoryMapItem", mapped, false, "カテゴリーマップ"},
+       painted,
+       {}},
+      {"ImageItem",
+       [&] { ASSERT_TRUE(Choose(f.ImageItem)); },
+       {"imgColorImage imgMapOverlay", "ImageItem", mapped + "MakeScatterItem TrainingAreaItem",
+        false, "衛星画像"},
+       painted,
+       {}},
+      {"TrainingAreaItem with a map painted",
+       [&] { ASSERT_TRUE(Choose(f.TrainingAreaItem)); },
+       {"imgColorImage imgMapOverlay", "ImageItem",
+        items + "CategoryItem CategoryMapItem MakeScatterItem TrainingAreaItem grpCategory", false,
+        kPhaseMessage},
+       kept,
+       {}},
+      {"red one-pixel area",
+       [&] {
+         Train(f.shpRed, {400, 100}, {400, 100});
+       },
+       {"imgColorImage imgMapOverlay", "ImageItem",
+        items + "CategoryItem CategoryMapItem OperationMenu TrainingAreaItem DiscriminantItem "
+                "grpCategory imgMapOverlay",
+        false, kDragDoneMessage},
+       kept,
+       {}},
+      {"DiscriminantItem fails with a map painted",
+       [&] { ASSERT_TRUE(Choose(f.DiscriminantItem)); },
+       {"imgColorImage imgMapOverlay imgSetCategory", "ImageItem",
+        failedState + " CategoryItem CategoryMapItem", false, ""},
+       "EvaluateMenu",
+       {kInvalid}},
+      {"TrainingAreaItem after that failure",
+       [&] { ASSERT_TRUE(Choose(f.TrainingAreaItem)); },
+       {"imgColorImage imgMapOverlay imgSetCategory", "ImageItem",
+        items + "CategoryItem CategoryMapItem TrainingAreaItem DiscriminantItem grpCategory", false,
+        kPhaseMessage},
+       kept,
+       {}},
+  };
+  const StateOrder order(f);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.command);
+    modal.errors.clear();
+    row.action();
+    EXPECT_EQ(order.Snapshot(f), order.Canonical(row.want));
+    EXPECT_FALSE(BusyCursorShown());
+    EXPECT_EQ(modal.errors, row.errors);
+    EXPECT_EQ(testing::EvaluationState(f), row.evaluation);
+    // Blue has an area from the third row on.
+    EXPECT_EQ(f.CategoryStatisticsItem->isEnabled(), &row - rows >= 2);
+  }
+}
+
+TEST_F(PelundraWindow, AfterAFailedComputationTheStatisticsSayWhichCategoryFailedAndWhy) {
+  Open();
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  Train(form.shpBlue, {20, 30}, {150, 370});
+  Train(form.shpGreen, {200, 200}, {200, 200});  // a click without a drag
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  EXPECT_EQ(modal.errors, QStringList({"不正な浮動小数点数演算命令"}));  // the box as it was
+  const WindowState failed = testing::Snapshot(form);
+
+  const TCategory& green = form.Categories[3];
+  const std::string why = TroubleText(green, ExamineCategory(green, form.TrainingAreas[3]));
+  ASSERT_FALSE(why.empty());
+  modal.then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<TfrmCategoryStatistics&>(d);
+    ASSERT_EQ(dialog.RowCount(), 2);
+    EXPECT_EQ(dialog.Cell(0, 10), "○");  // blue
+    EXPECT_EQ(dialog.Cell(1, 2), "1");   // green: one pixel, and it fails
+    EXPECT_EQ(dialog.Cell(1, 10), "×");
+    const QString notes = dialog.memNotes->toPlainText();
+    EXPECT_TRUE(notes.contains("緑色: " + QString::fromStdString(why))) << notes.toStdString();
+    EXPECT_TRUE(notes.contains("ﾄﾚｰﾆﾝｸﾞｴﾘｱが1画素だけで")) << notes.toStdString();
+    EXPECT_FALSE(notes.contains("青色:"));
+    dialog.btnOk->click();
+  });
+  ASSERT_TRUE(Choose(form.CategoryStatisticsItem));
+  EXPECT_EQ(modal.dialogs.back(), "frmCategoryStatistics");
+  // Read-only: the window is as the failure left it, and the student goes on
+  // as before, with a new phase.
+  EXPECT_EQ(testing::Snapshot(form), failed);
+  EXPECT_EQ(modal.errors.size(), 1);
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  EXPECT_FALSE(form.EvaluateMenu->isEnabled());
+  Train(form.shpGreen, {180, 10}, {330, 200});
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  EXPECT_EQ(modal.errors.size(), 1);
+  EXPECT_FALSE(form.EvaluateMenu->isEnabled());
+  EXPECT_TRUE(Choose(form.PaintCategoryMapItem));
 }
 
 }  // namespace

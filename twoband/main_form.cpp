@@ -215,10 +215,10 @@ void TwoBandMainForm::CreateMenus() {
   N2->setObjectName(QStringLiteral("N2"));
   CategoryStatisticsItem =
       AddItem(EvaluateMenu, "CategoryStatisticsItem", QStringLiteral("ｶﾃｺﾞﾘｰ統計(&S)..."), false);
-  // The view menu's state is the evaluation menu's, whichever command sets it.
-  SetMenuEnabled(EvaluateMenu, ViewMenu->menuAction()->isEnabled());
+  // The evaluation menu follows the view menu, whichever command sets it.
+  UpdateEvaluateMenu();
   connect(ViewMenu->menuAction(), &QAction::enabledChanged, EvaluateMenu,
-          [this](bool enabled) { SetMenuEnabled(EvaluateMenu, enabled); });
+          [this] { UpdateEvaluateMenu(); });
 
   HelpMenu = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
   HelpMenu->setObjectName(QStringLiteral("HelpMenu"));

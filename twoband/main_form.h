@@ -58,6 +58,9 @@ struct TwoBandData {
   // Pelundra: what a finished drag on the overlay means.
   bool ScatterMode = false;
   bool TrainingMode = false;
+  // Pelundra: the last "判別ﾏｯﾌﾟ計算(&D)" failed, and no command has changed
+  // the menus since (a new training phase or computation decides anew).
+  bool DiscriminantFailed = false;
   // For the category statistics: the files the planes hold, and those the
   // category map was last painted from.
   SceneSource Scene;
@@ -153,9 +156,11 @@ class TwoBandMainForm : public QMainWindow {
   QAction* TrainingAreaItem = nullptr;
   QAction* DiscriminantItem = nullptr;
   QAction* PaintCategoryMapItem = nullptr;
-  // The evaluation menu, between the operation and help menus: enabled
-  // exactly when the view menu is, so it offers nothing while a phase keeps
-  // the student on one road (box setting, training, drags).
+  // The evaluation menu, between the operation and help menus: enabled when
+  // the view menu is, so it offers nothing while a phase keeps the student on
+  // one road (box setting, training, drags); the one exception is the state a
+  // failed "判別ﾏｯﾌﾟ計算(&D)" leaves, where it offers only the category
+  // statistics (read-only), which say which category failed and why.
   QMenu* EvaluateMenu = nullptr;
   QAction* AccuracyItem = nullptr;
   QAction* SaveCategoryMapItem = nullptr;
@@ -222,6 +227,9 @@ class TwoBandMainForm : public QMainWindow {
   // coded cells in their categories' colours.
   void DrawFeatureSpaceMap();
   void ClearFeatureSpaceMap();
+  // Pelundra: whether the discriminant computation just chosen failed; the
+  // evaluation menu follows.
+  void SetDiscriminantFailed(bool failed);
 
  private:
   void CreateControls();
@@ -234,6 +242,11 @@ class TwoBandMainForm : public QMainWindow {
   // painted (Open), and offers the evaluation items accordingly.
   void KeepCategoryMap();
   void ForgetCategoryMap();
+  // The evaluation menu from what it depends on: enabled when the view menu
+  // is or the last computation failed; the accuracy check and the map's save
+  // with a painted map, but not after a failed computation. The category
+  // statistics item is the programs' own business.
+  void UpdateEvaluateMenu();
   // The folder of the band file read last, where the evaluation's file
   // dialogs start the first time.
   QString BandFolder() const;

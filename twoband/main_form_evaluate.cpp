@@ -1,10 +1,11 @@
-// The evaluation menu of the two-band window: keeping a painted category map
-// as a band file, and checking it against reference data.
+// The evaluation menu of the two-band window: what it offers, keeping a
+// painted category map as a band file, and checking it against reference data.
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <memory>
 
 #include "assess/accuracy.h"
@@ -12,24 +13,36 @@
 #include "assess/error_picture.h"
 #include "scene/bmp_file.h"
 #include "scene/command.h"
+#include "scene/ui.h"
 #include "twoband/category_report.h"
 #include "twoband/main_form.h"
 #include "twoband/statistics_dialog.h"
 
 namespace quelvo {
 
+void TwoBandMainForm::UpdateEvaluateMenu() {
+  const TwoBandData& d = *data_;
+  SetMenuEnabled(EvaluateMenu, ViewMenu->menuAction()->isEnabled() || d.DiscriminantFailed);
+  const bool mapOffered = d.CategoryMapPainted && !d.DiscriminantFailed;
+  AccuracyItem->setEnabled(mapOffered);
+  SaveCategoryMapItem->setEnabled(mapOffered);
+}
+
+void TwoBandMainForm::SetDiscriminantFailed(bool failed) {
+  data_->DiscriminantFailed = failed;
+  UpdateEvaluateMenu();
+}
+
 void TwoBandMainForm::KeepCategoryMap() {
   TwoBandData& d = *data_;
   ClassifyScene(d.FirstBandPlane, d.SecondBandPlane, d.FeatureSpaceMap, d.CategoryMapCodes);
   d.CategoryMapPainted = true;
-  AccuracyItem->setEnabled(true);
-  SaveCategoryMapItem->setEnabled(true);
+  UpdateEvaluateMenu();
 }
 
 void TwoBandMainForm::ForgetCategoryMap() {
   data_->CategoryMapPainted = false;
-  AccuracyItem->setEnabled(false);
-  SaveCategoryMapItem->setEnabled(false);
+  UpdateEvaluateMenu();
 }
 
 QString TwoBandMainForm::BandFolder() const {

@@ -108,6 +108,7 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
 
   for (int step = 0; step < run.steps; ++step) {
     std::string action;
+    QAction* chosen = nullptr;  // the menu item that ran, if any
     const int kind = rnd.Uniform(0, 19);
     if (kind <= 1) {  // Open: both files, the second cancelled, or the first
       action = "open";
@@ -175,7 +176,7 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
         else
           modal.closeBox();
       }
-      testing::Choose(item);
+      if (testing::Choose(item)) chosen = item;
     } else if (kind <= 15) {  // a drag on the overlay or on the category picture
       PictureWidget* picture = rnd.Chance(50) ? form.imgMapOverlay : form.imgSetCategory;
       const int w = picture->width(), h = picture->height();
@@ -205,6 +206,15 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
                  action);
     for (const QString& e : modal.errors)
       ASSERT_TRUE(readErrors.count(e) || e.endsWith("は整数ではありません")) << e.toStdString();
+    // A computation of the discriminant map leaves the failure mark exactly
+    // when it reported an error; a new training phase takes it away.
+    const bool failed = form.data().DiscriminantFailed;
+    if (chosen && chosen == form.DiscriminantItem) {
+      ASSERT_EQ(failed, !modal.errors.isEmpty());
+    }
+    if (chosen && chosen == form.TrainingAreaItem) {
+      ASSERT_FALSE(failed);
+    }
     modal.errors.clear();
     ASSERT_FALSE(BusyCursorShown());
     ASSERT_EQ(form.ClientArea->size(), QSize(721, 561));
@@ -220,11 +230,20 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
     if (Usable(form.ViewMenu)) {
       ASSERT_TRUE(form.ImageItem->isEnabled() && form.WholeScatterItem->isEnabled());
     }
-    // The evaluation menu follows the view menu; its items need a map
-    // painted since the last Open.
-    ASSERT_EQ(Usable(form.EvaluateMenu), Usable(form.ViewMenu));
-    ASSERT_EQ(form.SaveCategoryMapItem->isEnabled(), form.data().CategoryMapPainted);
-    ASSERT_EQ(form.AccuracyItem->isEnabled(), form.data().CategoryMapPainted);
+    // The evaluation menu follows the view menu, but for the state a failed
+    // computation leaves, where it offers only the category statistics; its
+    // first two items need a map painted since the last Open.
+    ASSERT_EQ(Usable(form.EvaluateMenu), Usable(form.ViewMenu) || failed);
+    ASSERT_EQ(form.SaveCategoryMapItem->isEnabled(), form.data().CategoryMapPainted && !failed);
+    ASSERT_EQ(form.AccuracyItem->isEnabled(), form.data().CategoryMapPainted && !failed);
+    if (failed) {
+      // That state is Pelundra's training state, as the failure left it.
+      ASSERT_TRUE(form.pelundra());
+      for (QMenu* menu : {form.FileMenu, form.ViewMenu, form.HelpMenu}) ASSERT_FALSE(Usable(menu));
+      ASSERT_TRUE(Usable(form.OperationMenu));
+      ASSERT_TRUE(form.TrainingAreaItem->isEnabled() && form.DiscriminantItem->isEnabled());
+      ASSERT_FALSE(form.grpCategory->isEnabled() || form.imgMapOverlay->isEnabled());
+    }
     if (form.data().CategoryMapPainted) {
       ASSERT_TRUE(form.CategoryMapItem->isEnabled());
     }
