@@ -2,11 +2,14 @@
 # Our kernels beside OpenCV doing the same jobs (bench/peer_bench.cpp), at full
 # scene size, in one run: each pair is measured in turn, ROUNDS times, and the
 # medians of all repetitions' CPU times are set side by side. Both run on one
-# thread. Prints a Markdown table.
-#   bench/compare.sh [BUILD_DIR] [ROUNDS]      (./quelvo bench runs it)
+# thread. Prints a Markdown table. With the build folder of an earlier version
+# of the suite (its benchmarks built), its figures are shown too, measured in
+# the same rounds.
+#   bench/compare.sh [BUILD_DIR] [ROUNDS] [EARLIER_BUILD_DIR]   (./quelvo bench runs it)
 set -euo pipefail
 BIN=${1:-build-release}/bin
 ROUNDS=${2:-3}
+EARLIER=${3:+$3/bin}
 [ -x "$BIN/peer_bench" ] || { echo "compare.sh: no $BIN/peer_bench (./quelvo bench builds it)" >&2; exit 1; }
 
 # work | our benchmark (executable:name) | OpenCV's (in peer_bench)
@@ -26,8 +29,10 @@ JOBS=(
 )
 
 # CPU time of each repetition of one benchmark, in microseconds.
-times() {  # times EXECUTABLE NAME
-  "$BIN/$1" --benchmark_filter="^$2\$" --benchmark_repetitions=5 --benchmark_min_time=0.1 \
+times() {  # times [BIN] EXECUTABLE NAME
+  local bin=$BIN
+  [ $# -eq 3 ] && { bin=$1; shift; }
+  "$bin/$1" --benchmark_filter="^$2\$" --benchmark_repetitions=5 --benchmark_min_time=0.1 \
     --benchmark_format=csv 2>/dev/null |
     awk -F, -v want="$2" '{ name = $1; gsub(/"/, "", name) }
       name == want { u = $5; t = $4; if (u == "ns") t /= 1000; else if (u == "ms") t *= 1000; else if (u == "s") t *= 1e6; print t }'
@@ -35,16 +40,24 @@ times() {  # times EXECUTABLE NAME
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 show() { awk -v t="$1" 'BEGIN { if (t >= 1000) printf "%.2f ms", t / 1000; else printf "%.0f us", t }'; }
 
-echo "| work | ours | OpenCV | ratio |"
-echo "|---|---|---|---|"
+if [ -n "$EARLIER" ]; then
+  echo "| work | earlier | ours | OpenCV | ratio |"
+  echo "|---|---|---|---|---|"
+else
+  echo "| work | ours | OpenCV | ratio |"
+  echo "|---|---|---|---|"
+fi
 for job in "${JOBS[@]}"; do
   IFS='|' read -r work ours peer <<<"$job"
-  ours_file=$(mktemp) peer_file=$(mktemp)
+  ours_file=$(mktemp) peer_file=$(mktemp) earlier_file=$(mktemp)
   for _ in $(seq "$ROUNDS"); do
+    [ -n "$EARLIER" ] && times "$EARLIER" "${ours%%:*}" "${ours#*:}" >>"$earlier_file"
     times "${ours%%:*}" "${ours#*:}" >>"$ours_file"
     times peer_bench "$peer" >>"$peer_file"
   done
   o=$(median <"$ours_file") p=$(median <"$peer_file")
-  rm -f "$ours_file" "$peer_file"
-  echo "| $work | $(show "$o") | $(show "$p") | $(awk -v o="$o" -v p="$p" 'BEGIN { printf "%.2f", o / p }') |"
+  earlier=""
+  [ -n "$EARLIER" ] && earlier="$(show "$(median <"$earlier_file")") | "
+  rm -f "$ours_file" "$peer_file" "$earlier_file"
+  echo "| $work | $earlier$(show "$o") | $(show "$p") | $(awk -v o="$o" -v p="$p" 'BEGIN { printf "%.2f", o / p }') |"
 done

@@ -65,6 +65,7 @@ __attribute__((target("avx2"))) void PaintAvx2(const BandPlane& first, const Ban
                                                const std::array<Color, 256>& lut, Bitmap& picture) {
   alignas(32) std::uint8_t codes[256 * 256 + 4];
   std::memcpy(codes, map.codes.data(), map.codes.size());
+  std::memset(codes + map.codes.size(), 0, 4);
   alignas(32) std::int32_t eight[8];
   for (int k = 0; k < 8; ++k)
     eight[k] = static_cast<std::int32_t>(k <= kCategoryCount ? lut[k] : 0);

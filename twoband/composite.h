@@ -4,6 +4,7 @@
 
 #include "scene/band_file.h"
 #include "scene/bitmap.h"
+#include "scene/simd.h"
 #include "scene/stretch.h"
 
 namespace quelvo {
@@ -18,6 +19,7 @@ constexpr int kCompositeHeight = 400;
 // equal limits fail (FloatZeroDivide) with the picture untouched, exactly where
 // the pixel-by-pixel evaluation fails.
 void PaintComposite(const BandPlane& first, const BandPlane& second, DisplayRange firstRange,
-                    DisplayRange secondRange, Bitmap& picture);
+                    DisplayRange secondRange, Bitmap& picture,
+                    VectorWidth width = VectorWidth::Widest);
 
 }  // namespace quelvo

@@ -65,6 +65,31 @@ TEST(PaintComposite, CornersShowFirstAndLastCell) {
   EXPECT_EQ(picture.pixel(1, 0), kBlack);
 }
 
+// Both vector widths against the pixel-by-pixel definition.
+TEST(PaintComposite, BothWidthsEqualTheDefinition) {
+  auto first = std::make_unique<BandPlane>();
+  auto second = std::make_unique<BandPlane>();
+  std::uint32_t state = 9;
+  for (std::size_t i = 0; i < first->cells.size(); ++i) {
+    state = state * 1664525 + 1013904223;
+    first->cells[i] = static_cast<std::uint8_t>(state >> 24);
+    second->cells[i] = static_cast<std::uint8_t>(state >> 16);
+  }
+  const DisplayRange ranges[][2] = {
+      {{0, 255}, {0, 255}}, {{0, 82}, {255, 0}}, {{-100, 400}, {40, 41}}};
+  for (const auto& range : ranges)
+    for (const VectorWidth width : {VectorWidth::Widest, VectorWidth::Baseline}) {
+      Bitmap picture;
+      PaintComposite(*first, *second, range[0], range[1], picture, width);
+      for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 512; ++x) {
+          const int c = CompositeLevel(first->at(x + 1, y + 1), range[0].lower, range[0].upper);
+          const int r = CompositeLevel(second->at(x + 1, y + 1), range[1].lower, range[1].upper);
+          ASSERT_EQ(picture.pixel(x, y), RGB(r, c, c)) << x << "," << y;
+        }
+    }
+}
+
 TEST(PaintComposite, EqualLimitsFailBeforeTheFirstPixel) {
   BandPlane plane;
   for (const auto& [firstRange, secondRange] :
