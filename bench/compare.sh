@@ -59,5 +59,5 @@ for job in "${JOBS[@]}"; do
   earlier=""
   [ -n "$EARLIER" ] && earlier="$(show "$(median <"$earlier_file")") | "
   rm -f "$ours_file" "$peer_file" "$earlier_file"
-  echo "| $work | $earlier$(show "$o") | $(show "$p") | $(awk -v o="$o" -v p="$p" 'BEGIN { printf "%.2f", o / p }') |"
+  echo "| $work | $earlier$(show "$o") | $(show "$p") | $(awk -v o="$o" -v p="$p" 'BEGIN { r = o / p; printf(r < 0.1 ? "%.3f" : "%.2f", r) }') |"
 done

@@ -31,11 +31,37 @@ void ClearFeatureSpaceMap(FeatureSpaceMap& map) {
 void DrawFeatureSpaceMap(const Bitmap& wholeScatter, const FeatureSpaceMap& map,
                          const CategoryColorTable& colors, Bitmap& picture) {
   picture = wholeScatter;
-  for (int b = 0; b < 256; ++b)
+  if (picture.width() != kScatterSize || picture.height() != kScatterSize) {
+    for (int b = 0; b < 256; ++b)
+      for (int a = 0; a < 256; ++a) {
+        const int k = map.at(a, b);
+        if (k != 0 && k <= kCategoryCount) FillScatterCell(picture, a, b, colors[k]);
+      }
+    return;
+  }
+  // Sixteen levels b at a time: their codes of one level a are adjacent in
+  // the map (those of one b lie 256 bytes apart).
+  constexpr int kBlock = 16;
+  for (int b0 = 0; b0 < 256; b0 += kBlock) {
+    std::uint8_t codes[kBlock][256];
     for (int a = 0; a < 256; ++a) {
-      const int k = map.at(a, b);
-      if (k != 0 && k <= kCategoryCount) FillScatterCell(picture, a, b, colors[k]);
+      const std::uint8_t* column = map.codes.data() + a * 256 + b0;
+      for (int k = 0; k < kBlock; ++k) codes[k][a] = column[k];
     }
+    for (int k = 0; k < kBlock; ++k) {
+      const int b = b0 + k;
+      Color* upper = picture.row(CellTop(b));
+      Color* lower = b > 0 ? picture.row(CellTop(b) + 1) : nullptr;  // row 512 is outside
+      for (int a = 0; a < 256; ++a) {
+        const unsigned code = codes[k][a];
+        if (code - 1 >= kCategoryCount) continue;  // 0, or no category
+        const Color color = colors[code];
+        const int x = CellLeft(a);
+        upper[x] = upper[x + 1] = color;
+        if (lower) lower[x] = lower[x + 1] = color;
+      }
+    }
+  }
 }
 
 namespace {

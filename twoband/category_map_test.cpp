@@ -52,6 +52,27 @@ TEST(FeatureSpaceMap, CodedPairsFillTheirCells) {
     }
 }
 
+// The drawing cell by cell through FillScatterCell is the definition; the map
+// holds every byte value (codes above 6 leave the diagram as it is).
+TEST(FeatureSpaceMap, DrawingEqualsTheCellByCellDefinition) {
+  FeatureSpaceMap map;
+  for (std::size_t i = 0; i < map.codes.size(); ++i)
+    map.codes[i] = static_cast<std::uint8_t>(i * 13 % 256 < 40 ? i * 13 % 256 : i % 7);
+  Bitmap diagram(512, 512);
+  for (int y = 0; y < 512; ++y)
+    for (int x = 0; x < 512; ++x) diagram.setPixel(x, y, Grey((x * 3 + y) % 256));
+  const CategoryColorTable colors = Colors();
+  Bitmap expected = diagram;
+  for (int b = 0; b < 256; ++b)
+    for (int a = 0; a < 256; ++a) {
+      const int k = map.at(a, b);
+      if (k >= 1 && k <= 6) FillScatterCell(expected, a, b, colors[k]);
+    }
+  Bitmap picture;
+  DrawFeatureSpaceMap(diagram, map, colors, picture);
+  EXPECT_EQ(picture, expected);
+}
+
 TEST(PaintCategoryMap, EachPixelThroughTheMap) {
   auto first = std::make_unique<BandPlane>();
   auto second = std::make_unique<BandPlane>();
