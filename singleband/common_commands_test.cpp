@@ -2,9 +2,6 @@
 // opened file, Exit and Alt+X, and where the first Open starts.
 #include <gtest/gtest.h>
 
-#include <QAction>
-
-#include "scene/sample_scene_dir.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/program_checks.h"
 #include "scene/testing/scripted_modal.h"
@@ -13,45 +10,25 @@
 namespace quelvo {
 namespace {
 
-using testing::ScriptedModal;
-
 class UlvinCommands : public ::testing::Test {
  protected:
-  // Queues the answers of one Open of the band files written in the test.
-  void QueueOpen() {
-    modal.open(QString::fromStdString(testing::WriteBandWithHeader(dir.file("b4.dat"), "4")));
-  }
-
   testing::TempDir dir;
-  ScriptedModal modal;
+  testing::ScriptedModal modal;
   TMainForm form{modal};
+  testing::CommonCommands commands{
+      form, {form.OpenItem, form.InfoItem, form.ExitItem}, modal, dir, /*twoBands=*/false};
 };
 
 TEST_F(UlvinCommands, SceneInformationShowsTheOpenedFilesHeader) {
-  form.show();
-  QueueOpen();
-  ASSERT_TRUE(testing::Choose(form.OpenItem));
-  EXPECT_EQ(testing::ChooseSceneInfo(form.InfoItem, modal),
-            testing::ExpectedSceneInfo(QStringLiteral("4   ")));
-  EXPECT_TRUE(modal.errors.isEmpty()) << modal.errors.join('\n').toStdString();
-  EXPECT_TRUE(modal.allAnswered());
+  commands.ExpectSceneInfoOfTheOpenedFile();
 }
 
 TEST_F(UlvinCommands, ExitAndAltXCloseTheWindow) {
-  testing::ExpectExitAndAltXClose(form, form.ExitItem);
+  commands.ExpectExitAndAltXClose();
 }
 
 TEST_F(UlvinCommands, FirstOpenStartsInTheSampleSceneThenAtTheLastFile) {
-  form.show();
-  QueueOpen();
-  ASSERT_TRUE(testing::Choose(form.OpenItem));
-  QueueOpen();
-  ASSERT_TRUE(testing::Choose(form.OpenItem));
-  ASSERT_GE(modal.openDialogs.size(), 2u);
-  EXPECT_EQ(modal.openDialogs.front().initialDir, QString::fromStdString(SampleSceneDir()));
-  EXPECT_TRUE(modal.openDialogs.front().fileName.isEmpty());
-  EXPECT_EQ(modal.openDialogs.back().fileName, QString::fromStdString(dir.file("b4.dat")));
-  EXPECT_TRUE(modal.allAnswered());
+  commands.ExpectFirstOpenInTheSampleSceneThenAtTheLastFile();
 }
 
 }  // namespace

@@ -4,32 +4,44 @@
 // sample scene's folder.
 #pragma once
 
-#include <QString>
-#include <array>
-#include <string>
-
 class QAction;
 class QMainWindow;
 
 namespace quelvo::testing {
 
 class ScriptedModal;
+class TempDir;
 
-// A band file whose header fills every field the scene-information dialog
-// shows, with the given Band field: LANDSAT7 / ETM+, captured "990807 ",
-// path/row "214/065  ", cut out at line 0120, column 0340, thinning rate 2.
-std::string WriteBandWithHeader(const std::string& path, const std::string& band);
+// The commands every program has alike, checked in one program's window. Its
+// Open reads b4.dat (band "4") and, in a two-band program, b3.dat (band "3"),
+// each answered in its range dialog with 0..255; both are written in dir with
+// a header that fills every field the scene-information dialog shows.
+class CommonCommands {
+ public:
+  struct Items {
+    QAction* open;
+    QAction* info;
+    QAction* exit;
+  };
+  CommonCommands(QMainWindow& window, Items items, ScriptedModal& modal, const TempDir& dir,
+                 bool twoBands);
 
-// The texts the scene-information dialog shows for such a file, in the order
-// satellite/sensor, band, date, path/row, position, thinning rate; band is
-// what the band row shows ("4   " or "4   /3   ").
-std::array<QString, 6> ExpectedSceneInfo(const QString& band);
+  // After an Open the scene information shows the header of the file read.
+  void ExpectSceneInfoOfTheOpenedFile();
+  // Exit closes the shown window; shown again, Alt+X typed on it closes it too.
+  void ExpectExitAndAltXClose();
+  // The first Open starts in the sample scene's folder with no file chosen,
+  // the next at the first file read last.
+  void ExpectFirstOpenInTheSampleSceneThenAtTheLastFile();
 
-// Chooses the scene-information item, answers the dialog with OK and returns
-// the six value texts it showed.
-std::array<QString, 6> ChooseSceneInfo(QAction* infoItem, ScriptedModal& modal);
+ private:
+  void QueueOpen();
 
-// Exit closes the shown window; shown again, Alt+X typed on it closes it too.
-void ExpectExitAndAltXClose(QMainWindow& window, QAction* exitItem);
+  QMainWindow& window_;
+  Items items_;
+  ScriptedModal& modal_;
+  const TempDir& dir_;
+  bool twoBands_;
+};
 
 }  // namespace quelvo::testing
