@@ -107,7 +107,7 @@ TEST_F(PelundraStatistics, ShowsWhatEachCategoryLearnedAndWhyOneFailed) {
   Train(form.shpRed, {{300, 200}, {300, 200}});  // a click: one pixel
   ASSERT_TRUE(MouseUpOn(form.shpMagenta));       // never trained: all zeros
   ASSERT_TRUE(Choose(form.DiscriminantItem));
-  // The error box is the one specified, naming no category.
+  // The error box keeps its fixed text, naming no category.
   EXPECT_EQ(modal.errors, QStringList({"不正な浮動小数点数演算命令"}));
 
   // Recovery without red and magenta; the statistics show after the painting.
