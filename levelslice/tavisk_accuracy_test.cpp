@@ -10,7 +10,7 @@
 #include "scene/picture_widget.h"
 #include "scene/testing/scripted_modal.h"
 #include "twoband/color_swatch.h"
-#include "twoband/testing/sample_accuracy.h"
+#include "twoband/testing/sample_scene.h"
 
 namespace quelvo::tavisk {
 namespace {
@@ -25,13 +25,8 @@ TEST(TaviskAccuracy, TheSampleSceneClassifiedAndCheckedAgainstItsTruth) {
   testing::ScriptedModal modal;
   TMainForm form(modal);
   form.show();
-  for (int band : {4, 5})
-    modal.open(QString::fromStdString(dir + "/sample_band" + std::to_string(band) + ".dat"))
-        .range("0", "255");
-  ASSERT_TRUE(Choose(form.OpenItem));
-  auto truth = std::make_unique<BandPlane>();
-  HeaderBytes header{};
-  ReadBandFile(dir + "/sample_truth.dat", header, *truth);
+  ASSERT_TRUE(testing::OpenSampleBands(form, modal, dir, 4, 5));
+  const auto truth = testing::ReadSampleTruth(dir);
 
   // A box of 2 x 8 levels each way round the mean levels of each cover, as a
   // student reading them off the diagram would set it.

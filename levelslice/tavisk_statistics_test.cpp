@@ -8,15 +8,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <filesystem>
 
 #include "levelslice/tavisk_main_form.h"
 #include "scene/command.h"
 #include "scene/picture_widget.h"
-#include "scene/sample_scene_dir.h"
 #include "scene/testing/scripted_modal.h"
 #include "twoband/color_swatch.h"
 #include "twoband/statistics_dialog.h"
+#include "twoband/testing/sample_scene.h"
 
 namespace quelvo::tavisk {
 namespace {
@@ -28,9 +27,8 @@ using testing::MouseUpOn;
 class TaviskStatistics : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = SampleSceneDir();
-    if (dir.empty() || !std::filesystem::exists(dir + "/sample_band4.dat"))
-      GTEST_SKIP() << "no sample scene";
+    dir = testing::SampleSceneWithTruth();
+    if (dir.empty()) GTEST_SKIP() << "no sample scene";
     form.show();
   }
   void TearDown() override {
@@ -39,10 +37,7 @@ class TaviskStatistics : public ::testing::Test {
     SetBusyCursor(false);
   }
   void Open(int first, int second) {
-    for (int k : {first, second})
-      modal.open(QString::fromStdString(dir + "/sample_band" + std::to_string(k) + ".dat"))
-          .range("0", "255");
-    ASSERT_TRUE(Choose(form.OpenItem));
+    ASSERT_TRUE(testing::OpenSampleBands(form, modal, dir, first, second));
   }
   void StartSetting() {
     ASSERT_TRUE(Choose(form.WholeScatterItem));
@@ -55,12 +50,7 @@ class TaviskStatistics : public ::testing::Test {
     ASSERT_EQ(Drag(form.imgSetCategory, from, {(from + to) / 2}, to), form.imgSetCategory);
   }
   void ShowStatistics(const std::function<void(TfrmCategoryStatistics&)>& check) {
-    modal.then([check](QDialog& d) {
-      auto& dialog = dynamic_cast<TfrmCategoryStatistics&>(d);
-      check(dialog);
-      dialog.btnOk->click();
-    });
-    ASSERT_TRUE(Choose(form.CategoryStatisticsItem));
+    testing::ShowCategoryStatistics(form, modal, check);
   }
   // The pixels of the scene whose level pair the map gives the code.
   CategoryCounts DirectCount() const {

@@ -14,7 +14,7 @@
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/scripted_modal.h"
 #include "twoband/color_swatch.h"
-#include "twoband/testing/sample_accuracy.h"
+#include "twoband/testing/sample_scene.h"
 
 namespace quelvo::pelundra {
 namespace {
@@ -23,36 +23,18 @@ using testing::Choose;
 using testing::Drag;
 using testing::MouseUpOn;
 
-// The first 12 x 12 picture pixels wholly of the cover code, at (x, y).
-QPoint PureArea(const BandPlane& truth, int code) {
-  for (int y = 0; y + 12 <= kBandHeight; y += 4)
-    for (int x = 0; x + 12 <= kBandWidth; x += 4) {
-      bool pure = true;
-      for (int j = 0; j < 12 && pure; ++j)
-        for (int i = 0; i < 12 && pure; ++i) pure = truth.at(x + i + 1, y + j + 1) == code;
-      if (pure) return {x, y};
-    }
-  ADD_FAILURE() << "no pure area of " << code;
-  return {};
-}
-
 TEST(PelundraAccuracy, TheSampleSceneClassifiedAndCheckedAgainstItsTruth) {
   const std::string dir = testing::SampleSceneWithTruth();
   if (dir.empty()) GTEST_SKIP() << "no sample scene";
   testing::ScriptedModal modal;
   TMainForm form(modal);
   form.show();
-  for (int band : {4, 5})
-    modal.open(QString::fromStdString(dir + "/sample_band" + std::to_string(band) + ".dat"))
-        .range("0", "255");
-  ASSERT_TRUE(Choose(form.OpenItem));
-  auto truth = std::make_unique<BandPlane>();
-  HeaderBytes header{};
-  ReadBandFile(dir + "/sample_truth.dat", header, *truth);
+  ASSERT_TRUE(testing::OpenSampleBands(form, modal, dir, 4, 5));
+  const auto truth = testing::ReadSampleTruth(dir);
 
   ASSERT_TRUE(Choose(form.TrainingAreaItem));
   for (int k = 1; k <= 6; ++k) {
-    const QPoint at = PureArea(*truth, k);
+    const QPoint at = testing::PureArea(*truth, k);
     ASSERT_TRUE(MouseUpOn(form.swatches[k]));
     ASSERT_EQ(Drag(form.imgMapOverlay, at, {at + QPoint(5, 5)}, at + QPoint(11, 11)),
               form.imgMapOverlay);

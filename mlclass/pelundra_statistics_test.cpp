@@ -10,16 +10,15 @@
 #include <QTableWidget>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "mlclass/category_report.h"
 #include "mlclass/pelundra_main_form.h"
 #include "scene/command.h"
 #include "scene/picture_widget.h"
-#include "scene/sample_scene_dir.h"
 #include "scene/testing/scripted_modal.h"
 #include "twoband/color_swatch.h"
 #include "twoband/statistics_dialog.h"
+#include "twoband/testing/sample_scene.h"
 
 namespace quelvo::pelundra {
 namespace {
@@ -36,34 +35,22 @@ struct Area {
 class PelundraStatistics : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = SampleSceneDir();
-    if (dir.empty() || !std::filesystem::exists(dir + "/sample_truth.dat"))
-      GTEST_SKIP() << "no sample scene";
-    HeaderBytes header;
-    ReadBandFile(dir + "/sample_truth.dat", header, truth);
+    dir = testing::SampleSceneWithTruth();
+    if (dir.empty()) GTEST_SKIP() << "no sample scene";
+    truth = testing::ReadSampleTruth(dir);
     form.show();
   }
   void TearDown() override {
     EXPECT_TRUE(modal.allAnswered());
     SetBusyCursor(false);
   }
-  std::string Band(int k) const { return dir + "/sample_band" + std::to_string(k) + ".dat"; }
   void Open(int first, int second) {
-    modal.open(QString::fromStdString(Band(first))).range("0", "255");
-    modal.open(QString::fromStdString(Band(second))).range("0", "255");
-    ASSERT_TRUE(Choose(form.OpenItem));
+    ASSERT_TRUE(testing::OpenSampleBands(form, modal, dir, first, second));
   }
   // The first 12 x 12 pixels wholly of the cover code, from the truth file.
   Area PureArea(int code) const {
-    for (int y = 0; y + 12 <= kBandHeight; y += 4)
-      for (int x = 0; x + 12 <= kBandWidth; x += 4) {
-        bool pure = true;
-        for (int j = 0; j < 12 && pure; ++j)
-          for (int i = 0; i < 12 && pure; ++i) pure = truth.at(x + i + 1, y + j + 1) == code;
-        if (pure) return {{x, y}, {x + 11, y + 11}};
-      }
-    ADD_FAILURE() << "no pure area of " << code;
-    return {};
+    const QPoint at = testing::PureArea(*truth, code);
+    return {at, at + QPoint(11, 11)};
   }
   void Train(ColorSwatch* swatch, Area a) {
     ASSERT_TRUE(MouseUpOn(swatch));
@@ -71,13 +58,7 @@ class PelundraStatistics : public ::testing::Test {
   }
   // Opens the statistics; check runs while the dialog is shown, then OK.
   void ShowStatistics(const std::function<void(TfrmCategoryStatistics&)>& check) {
-    modal.then([check](QDialog& d) {
-      auto& dialog = dynamic_cast<TfrmCategoryStatistics&>(d);
-      check(dialog);
-      dialog.btnOk->click();
-    });
-    ASSERT_TRUE(Choose(form.CategoryStatisticsItem));
-    EXPECT_EQ(modal.dialogs.back(), "frmCategoryStatistics");
+    testing::ShowCategoryStatistics(form, modal, check);
   }
   // The row of the dialog whose colour chip is the category's.
   static int RowOf(const TfrmCategoryStatistics& d, int code) {
@@ -91,7 +72,7 @@ class PelundraStatistics : public ::testing::Test {
   static QString Text(float v) { return QString::fromStdString(FloatText(v)); }
 
   std::string dir;
-  BandPlane truth;
+  std::unique_ptr<BandPlane> truth;
   testing::ScriptedModal modal;
   TMainForm form{modal};
 };
