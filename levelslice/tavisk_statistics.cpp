@@ -9,7 +9,6 @@
 #include "scene/modal.h"
 #include "scene/picture_widget.h"
 #include "scene/ui.h"
-#include "twoband/scatter.h"
 #include "twoband/statistics_dialog.h"
 
 namespace quelvo::tavisk {
@@ -56,12 +55,7 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
     return d.MapPainted ? QString::number(counts[k]) : QStringLiteral("-");
   };
   const auto share = [&](int k) { return d.MapPainted ? Share(counts[k]) : QStringLiteral("-"); };
-  Bitmap diagram = imgWholeScatter->picture();
-  if (diagram.width() != kScatterSize || diagram.height() != kScatterSize) {
-    diagram.resize(kScatterSize, kScatterSize);  // no scene yet: an empty diagram
-    diagram.fill(kBlack);
-    DrawScatterGrid(diagram);
-  }
+  Bitmap diagram = WholeSceneDiagram(imgWholeScatter->picture());
   QStringList notes;
   for (int k = 1; k <= kCategoryCount; ++k) {
     const BoxKeep& keep = Boxes[k];

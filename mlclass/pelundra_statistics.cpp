@@ -10,7 +10,6 @@
 #include "scene/modal.h"
 #include "scene/picture_widget.h"
 #include "scene/ui.h"
-#include "twoband/scatter.h"
 #include "twoband/statistics_dialog.h"
 
 namespace quelvo::pelundra {
@@ -57,12 +56,7 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
                      QStringLiteral("分散2"), QStringLiteral("共分散"), QStringLiteral("行列式"),
                      QStringLiteral("相関係数"), QStringLiteral("判別")},
                     {30, 76, 48, 92, 92, 92, 92, 92, 92, 62, 40});
-  Bitmap diagram = imgWholeScatter->picture();
-  if (diagram.width() != kScatterSize || diagram.height() != kScatterSize) {
-    diagram.resize(kScatterSize, kScatterSize);  // no scene yet: an empty diagram
-    diagram.fill(kBlack);
-    DrawScatterGrid(diagram);
-  }
+  Bitmap diagram = WholeSceneDiagram(imgWholeScatter->picture());
   QStringList notes;
   bool trouble = false;
   std::vector<int> listed;

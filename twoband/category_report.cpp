@@ -30,6 +30,14 @@ CategoryCounts CountCategoryMap(const Bitmap& painted, const CategoryColorTable&
   return counts;
 }
 
+Bitmap WholeSceneDiagram(const Bitmap& kept) {
+  if (kept.width() == kScatterSize && kept.height() == kScatterSize) return kept;
+  Bitmap diagram(kScatterSize, kScatterSize);
+  diagram.fill(kBlack);
+  DrawScatterGrid(diagram);
+  return diagram;
+}
+
 namespace {
 
 // Pixel-centre coordinates: pixel (x, y) covers [x, x + 1) x [y, y + 1).

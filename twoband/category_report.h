@@ -37,6 +37,11 @@ struct SceneSource {
 using CategoryCounts = std::array<std::int32_t, kCategoryCount + 1>;
 CategoryCounts CountCategoryMap(const Bitmap& painted, const CategoryColorTable& colors);
 
+// The whole-scene diagram to draw over: a copy of the one the window keeps
+// (512 x 512), or, before any scene has been opened, an empty diagram with
+// its grid.
+Bitmap WholeSceneDiagram(const Bitmap& kept);
+
 // A point of the feature space in (fractional) grey levels: a = first band,
 // b = second band.
 struct LevelPoint {

@@ -25,14 +25,29 @@ Bitmap BlackDiagram() {
   return picture;
 }
 
+TEST(WholeSceneDiagram, TheKeptDiagramOrAnEmptyOneWithItsGrid) {
+  Bitmap kept = BlackDiagram();
+  kept.setPixel(7, 9, kWhite);
+  EXPECT_EQ(WholeSceneDiagram(kept), kept);
+  // Before any scene the window keeps no diagram.
+  Bitmap empty = BlackDiagram();
+  DrawScatterGrid(empty);
+  EXPECT_EQ(WholeSceneDiagram(Bitmap()), empty);
+  EXPECT_NE(Painted(empty).size(), 0u);
+}
+
 TEST(PixelOfLevels, WholePairsOnTheTopLeftPixelOfTheirCell) {
   struct Case {
     LevelPoint levels;
     Point pixel;
   };
   const Case cases[] = {
-      {{0, 0}, {0, 511}},          {{255, 255}, {510, 1}},      {{100, 100}, {200, 311}},
-      {{100.25, 100.25}, {201, 311}}, {{100.75, 100.75}, {202, 310}}, {{-0.25, 0}, {0, 511}},
+      {{0, 0}, {0, 511}},
+      {{255, 255}, {510, 1}},
+      {{100, 100}, {200, 311}},
+      {{100.25, 100.25}, {201, 311}},
+      {{100.75, 100.75}, {202, 310}},
+      {{-0.25, 0}, {0, 511}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PixelOfLevels(c.levels), c.pixel) << c.levels.a << "," << c.levels.b;
