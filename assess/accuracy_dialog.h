@@ -81,7 +81,7 @@ class TfrmAccuracy : public QDialog {
 };
 
 // The whole-table figures as the dialog words them, without a value as "—".
-QString PercentText(const Fraction& f);   // "83.33 %"
+QString PercentText(const Fraction& f);   // "83.33%"
 QString FractionText(const Fraction& f);  // "98 / 120 = 0.8167"
 
 }  // namespace quelvo

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "assess/accuracy_csv.h"
 #include "scene/band_file.h"
 #include "scene/bmp_file.h"
+#include "scene/errors.h"
 
 namespace quelvo {
 
@@ -60,6 +62,27 @@ AssessOptions ParseAssessOptions(const std::vector<std::string>& args) {
   o.reference = files.front();
   o.maps.assign(files.begin() + 1, files.end());
   return o;
+}
+
+// Why reading a band file failed, in one line of plain English (the tool's
+// language), without the path.
+std::string ReadFailureText(const QuelvoError& e) {
+  switch (e.kind()) {
+    case ErrorKind::FileNotFound:
+      return "no such file";
+    case ErrorKind::BadFileName:
+      return "no such folder on the way to the file";
+    case ErrorKind::TooManyFiles:
+      return "too many open files";
+    case ErrorKind::AccessDenied:
+      return e.code() == EISDIR ? "is a folder, not a band file" : "permission denied";
+    case ErrorKind::ReadPastEnd:
+      return "not a band file: it ends before " + std::to_string(kBandFileSize) + " bytes";
+    case ErrorKind::IoError:
+      return std::string("read error: ") + std::strerror(e.code());
+    default:
+      return "cannot be read";
+  }
 }
 
 // One band file read whole, or the line that says why it could not be.
@@ -143,25 +166,6 @@ std::optional<std::string> CsvTargetProblem(const AssessOptions& o) {
 
 }  // namespace
 
-std::string ReadFailureText(const QuelvoError& e) {
-  switch (e.kind()) {
-    case ErrorKind::FileNotFound:
-      return "no such file";
-    case ErrorKind::BadFileName:
-      return "no such folder on the way to the file";
-    case ErrorKind::TooManyFiles:
-      return "too many open files";
-    case ErrorKind::AccessDenied:
-      return e.code() == EISDIR ? "is a folder, not a band file" : "permission denied";
-    case ErrorKind::ReadPastEnd:
-      return "not a band file: it ends before " + std::to_string(kBandFileSize) + " bytes";
-    case ErrorKind::IoError:
-      return std::string("read error: ") + std::strerror(e.code());
-    default:
-      return "cannot be read";
-  }
-}
-
 std::string AssessHelpText() {
   return R"(Usage: quelvo-assess [--csv FILE] REFERENCE MAP...
 
@@ -195,9 +199,10 @@ Options:
 A map that cannot be read, or that holds a code above 6, is reported on
 standard error with its name; the other maps are still scored, and FILE is
 written when at least one was. A map whose header names another scene than
-REFERENCE (satellite, path/row, date or cut-out position; fields left blank
-are not compared) is scored with a warning. Exit status: 0 every map scored,
-1 something failed (the reference, a map or FILE), 2 a wrong command line.
+REFERENCE (satellite, path/row, date, cut-out position or thinning; fields
+left blank are not compared) is scored with a warning. Exit status: 0 every
+map scored, 1 something failed (the reference, a map or FILE), 2 a wrong
+command line.
 )";
 }
 
@@ -257,22 +262,21 @@ int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostr
     ++scored;
   }
   out.flush();
+  if (!options.csv) return status;
   // Without a single scored map an earlier file of results is kept.
-  if (options.csv && scored == 0) {
+  if (scored == 0) {
     err << kProgram << ": " << *options.csv << ": not written, no map was scored\n";
     return 1;
   }
-  if (options.csv) {
-    try {
-      ReplaceFile(*options.csv, csv);
-    } catch (const QuelvoError& e) {
-      err << kProgram << ": " << *options.csv << ": "
-          << (e.kind() == ErrorKind::CannotCreate
-                  ? std::string("cannot be written")
-                  : "write error: " + std::string(std::strerror(e.code())))
-          << '\n';
-      return 1;
-    }
+  try {
+    ReplaceFile(*options.csv, csv);
+  } catch (const QuelvoError& e) {
+    err << kProgram << ": " << *options.csv << ": "
+        << (e.kind() == ErrorKind::CannotCreate
+                ? std::string("cannot be written")
+                : "write error: " + std::string(std::strerror(e.code())))
+        << '\n';
+    return 1;
   }
   return status;
 }

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "scene/errors.h"
-
 namespace quelvo {
 
 // Runs the whole command: returns the exit status (0 every map scored, 1 the
@@ -16,9 +14,5 @@ int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
 // The --help text.
 std::string AssessHelpText();
-
-// Why reading a band file failed, in one line of plain English (the tool's
-// language), without the path.
-std::string ReadFailureText(const QuelvoError& error);
 
 }  // namespace quelvo
