@@ -235,7 +235,8 @@ Cut-out:
 
 Grey levels:
   --scale MODE         linear, percentiles or none; default: none for 8-bit
-                       data, percentiles 2,98 for any other data
+                       data, percentiles 2,98 for any other data. none keeps
+                       8-bit values unchanged (other data are refused).
   --range MIN,MAX      linear stretch: a value v at or below MIN becomes 0, at
                        or above MAX 255, otherwise floor((v-MIN)*256/(MAX-MIN))
   --percentiles LO,HI  linear stretch between the LO and HI percentiles of the
@@ -249,7 +250,6 @@ Grey levels:
                        level for no data alone: valid data take the other 255
                        levels (1..255 for level 0). Without no data the
                        stretch uses all of 0..255.
-  none keeps 8-bit values unchanged (other data are refused).
 
 Header fields (taken from the file's metadata and from Landsat and
 Sentinel-2 product names where they tell; these options take precedence):

@@ -142,7 +142,7 @@ TEST(ImportOptionsTest, FitSizeNodataLevelQuiet) {
   }
 }
 
-TEST(ImportOptionsTest, HelpNamesTheNewOptionsAndTheBandPairsOfEachSensor) {
+TEST(ImportOptionsTest, HelpNamesFitSizeNodataLevelQuietAndTheBandPairsOfEachSensor) {
   const std::string help = ImportHelpText();
   for (const char* text :
        {"--fit", "--size COLS,LINES", "--nodata-level N", "-q, --quiet", "--fit -o overview",
