@@ -12,8 +12,8 @@
 #include <algorithm>
 
 #include "assess/accuracy_csv.h"
-#include "scene/bmp_file.h"
 #include "scene/command.h"
+#include "scene/file_write.h"
 #include "scene/modal.h"
 #include "scene/picture_widget.h"
 #include "scene/ui.h"

@@ -12,8 +12,8 @@
 #include "assess/accuracy.h"
 #include "assess/accuracy_csv.h"
 #include "scene/band_file.h"
-#include "scene/bmp_file.h"
 #include "scene/errors.h"
+#include "scene/file_write.h"
 
 namespace quelvo {
 

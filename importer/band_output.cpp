@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "importer/import_error.h"
+#include "scene/file_write.h"
 
 namespace quelvo {
 
@@ -18,27 +19,6 @@ namespace {
 
 std::string Reason(int err) {
   return std::strerror(err);
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// The permissions a newly created file gets (0666 less the umask); mkstemp
-// makes its file 0600.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 std::string ParentOf(const std::string& path) {
@@ -49,20 +29,6 @@ std::string ParentOf(const std::string& path) {
 std::string WithoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
-}
-
-// A new empty file named .NAME.XXXXXX beside path; returns its name and
-// leaves its descriptor in fd.
-std::string MakeTemporary(const std::string& path, const std::string& tag, int& fd) {
-  std::string file = ".";
-  file += std::filesystem::path(path).filename().string();
-  file += tag;
-  file += ".XXXXXX";
-  const std::string name = (std::filesystem::path(ParentOf(path)) / file).string();
-  std::vector<char> buffer(name.begin(), name.end());
-  buffer.push_back('\0');
-  fd = ::mkstemp(buffer.data());
-  return fd < 0 ? std::string{} : std::string(buffer.data());
 }
 
 // What has been done so far, to be taken back on a failure.
@@ -121,23 +87,20 @@ void MakeFolders(const std::vector<std::string>& missing, const std::string& dir
 }
 
 std::string WriteTemporary(const BandFileOutput& file) {
-  int fd = -1;
-  const std::string temp = MakeTemporary(file.path, "", fd);
+  std::string temp;
+  const int fd = CreateFileBeside(file.path, "tmp", temp);
   if (fd < 0) {
     const int err = errno;
     throw ImportError(ImportErrorKind::CannotWrite, file.path,
                       "cannot create a file in " + ParentOf(file.path) + ": " + Reason(err));
   }
-  const bool written = WriteAll(fd, file.header.data(), file.header.size()) &&
-                       WriteAll(fd, file.plane.cells.data(), file.plane.cells.size()) &&
-                       ::fchmod(fd, NewFileMode()) == 0 && ::fsync(fd) == 0;
-  const int write_errno = errno;
-  const bool closed = ::close(fd) == 0;
-  const int close_errno = errno;
-  if (!written || !closed) {
+  int err = WriteAllBytes(fd, file.header.data(), file.header.size());
+  if (err == 0) err = WriteAllBytes(fd, file.plane.cells.data(), file.plane.cells.size());
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
     ::unlink(temp.c_str());
-    throw ImportError(ImportErrorKind::CannotWrite, file.path,
-                      "cannot write: " + Reason(written ? close_errno : write_errno));
+    throw ImportError(ImportErrorKind::CannotWrite, file.path, "cannot write: " + Reason(err));
   }
   return temp;
 }
@@ -165,8 +128,8 @@ void PlaceNew(const std::string& temp, const std::string& path) {
 // nothing where the file system cannot link.
 std::optional<std::string> KeepOld(const std::string& path) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    int fd = -1;
-    const std::string name = MakeTemporary(path, ".old", fd);
+    std::string name;
+    const int fd = CreateFileBeside(path, "old", name);
     if (fd < 0) return std::nullopt;
     ::close(fd);
     ::unlink(name.c_str());
@@ -174,13 +137,6 @@ std::optional<std::string> KeepOld(const std::string& path) {
     if (errno != EEXIST) return std::nullopt;
   }
   return std::nullopt;
-}
-
-void SyncFolder(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace

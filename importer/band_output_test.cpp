@@ -99,6 +99,19 @@ TEST(BandOutputTest, AllFilesOrNone) {
   }
 }
 
+// The temporary files and the kept old file have names of their own beside
+// each target: a target of the longest legal name is written and replaced.
+TEST(BandOutputTest, LongestLegalNamesAreWrittenAndReplaced) {
+  TempDir dir;
+  const std::string name = std::string(255 - 4, 'n') + ".dat";
+  const std::string path = dir.file(name);
+  for (const bool replace : {false, true}) {
+    WriteBandFilesTogether(dir.path().string(), {Output(path, replace ? 2 : 1)}, replace);
+    EXPECT_EQ(Contents(path).back(), static_cast<char>(replace ? 2 : 1));
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{name});
+  }
+}
+
 TEST(BandOutputTest, ValidUtf8ReplacesEachBadByte) {
   struct Case {
     std::string name, want;

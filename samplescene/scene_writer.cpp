@@ -95,30 +95,10 @@ void RemoveTemporaries(const std::vector<Pending>& pending) {
 // disk; returns its name, or throws with the failure's errno after removing it.
 std::string WriteTemporary(const std::filesystem::path& target, const std::string& bytes,
                            const WriteChunk& write) {
-  static unsigned counter = 0;
-  std::random_device seed;
-  std::mt19937 random(seed() ^ (static_cast<unsigned>(::getpid()) << 8) ^ counter++);
   std::string name;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    name = (target.parent_path() / ("." + target.filename().string() + "." +
-                                    std::to_string(random() % 1000000u) + ".part"))
-               .string();
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = CreateFileBeside(target.string(), "part", name);
   if (fd < 0) CannotCreate(target.string(), errno);
-  int err = 0;
-  for (std::size_t done = 0; done < bytes.size() && err == 0;) {
-    const ssize_t n = write ? write(fd, bytes.data() + done, bytes.size() - done)
-                            : ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = n < 0 && errno != 0 ? errno : ENOSPC;
-    } else {
-      done += static_cast<std::size_t>(n);
-    }
-  }
+  int err = WriteAllBytes(fd, bytes.data(), bytes.size(), write);
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
@@ -327,13 +307,7 @@ void WriteSampleScene(const SampleScene& scene, const std::string& folder,
       CannotCreate(pending[k].target.string(), err);
     }
   }
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    if (::fsync(fd) != 0) {
-      // Some file systems cannot sync a folder; the files themselves are on the disk.
-    }
-    ::close(fd);
-  }
+  SyncFolder(dir.string());
 }
 
 std::vector<std::string> ForeignFiles(const std::string& folder) {

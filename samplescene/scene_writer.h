@@ -10,7 +10,7 @@
 #include "samplescene/landscape.h"
 #include "samplescene/spectra.h"
 #include "scene/band_file.h"
-#include "scene/bmp_file.h"
+#include "scene/file_write.h"
 
 namespace quelvo::sample {
 

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "scene/errors.h"
+#include "scene/file_write.h"
 #include "scene/testing/band_fixture.h"
 
 namespace quelvo {
