@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <vector>
 
 #include "scene/about_dialog.h"
 #include "scene/command.h"
@@ -175,6 +176,22 @@ TEST(InfoDialog, Layout) {
   EXPECT_EQ(dialog.OKBtn->text(), "OK");
   EXPECT_EQ(dialog.OKBtn->geometry(), QRect(118, 226, 74, 24));
   EXPECT_TRUE(dialog.OKBtn->isDefault());
+}
+
+// The picture's colours to the screen's, with both vector widths, against the
+// definition: red and blue swapped, the top byte made opaque.
+TEST(PictureWidget, ScreenPixelsOfBothWidths) {
+  std::vector<Color> pixels(1029);  // not a whole number of vectors
+  std::uint32_t state = 3;
+  for (Color& c : pixels) c = (state = state * 1664525 + 1013904223) >> 8;
+  pixels[0] = 0xFFFFFF;
+  pixels[1] = 0x000000;
+  for (const VectorWidth width : {VectorWidth::Widest, VectorWidth::Baseline}) {
+    std::vector<std::uint32_t> shown(pixels.size());
+    ToScreenPixels(pixels.data(), shown.data(), static_cast<int>(pixels.size()), width);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      ASSERT_EQ(shown[i], qRgb(RedOf(pixels[i]), GreenOf(pixels[i]), BlueOf(pixels[i]))) << i;
+  }
 }
 
 // The dark pixels of a widget as it is drawn.

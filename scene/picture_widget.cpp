@@ -4,6 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "scene/simd.h"
 
@@ -38,11 +41,10 @@ void PictureWidget::ensurePicture(int width, int height) {
 
 namespace {
 
-// n pixels $00BBGGRR to the screen's 0xffRRGGBB, four at a time (the
-// compilers' portable vectors, so that it stays fast at any optimisation).
-void ToScreenPixels(const Color* src, uchar* to, int n) {
+// Four at a time in the compilers' portable vectors, so that it stays fast
+// at any optimisation.
+void ToScreenBaseline(const Color* src, std::uint32_t* dst, int n) {
   using simd::u32x4;
-  auto* dst = reinterpret_cast<QRgb*>(to);
   int x = 0;
   for (; x + 4 <= n; x += 4) {
     const u32x4 c = simd::Load<u32x4>(src + x);
@@ -54,7 +56,30 @@ void ToScreenPixels(const Color* src, uchar* to, int n) {
   }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same with AVX2, eight pixels to a byte shuffle.
+__attribute__((target("avx2"))) void ToScreenAvx2(const Color* src, std::uint32_t* dst, int n) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1, 2,
+                                         1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x),
+                        _mm256_or_si256(_mm256_shuffle_epi8(c, order), opaque));
+  }
+  ToScreenBaseline(src + x, dst + x, n - x);
+}
+#endif
+
 }  // namespace
+
+void ToScreenPixels(const Color* src, std::uint32_t* dst, int n, VectorWidth width) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (simd::UseAvx2(width)) return ToScreenAvx2(src, dst, n);
+#endif
+  ToScreenBaseline(src, dst, n);
+}
 
 void PictureWidget::paintEvent(QPaintEvent* event) {
   if (picture_.empty()) return;
@@ -68,7 +93,8 @@ void PictureWidget::paintEvent(QPaintEvent* event) {
   // $00BBGGRR to the screen's 0xffRRGGBB, only for the damaged rectangle.
   QImage image(r.width(), r.height(), QImage::Format_RGB32);
   for (int y = 0; y < r.height(); ++y)
-    ToScreenPixels(picture_.row(r.top() + y) + r.left(), image.scanLine(y), r.width());
+    ToScreenPixels(picture_.row(r.top() + y) + r.left(),
+                   reinterpret_cast<std::uint32_t*>(image.scanLine(y)), r.width());
   QPainter painter(this);
   painter.drawImage(r.topLeft(), image);
 }

@@ -8,8 +8,13 @@
 #include <functional>
 
 #include "scene/bitmap.h"
+#include "scene/simd.h"
 
 namespace quelvo {
+
+// n picture pixels ($00BBGGRR) as the screen takes them (0xffRRGGBB).
+void ToScreenPixels(const Color* src, std::uint32_t* dst, int n,
+                    VectorWidth width = VectorWidth::Widest);
 
 class PictureWidget : public QWidget {
   Q_OBJECT
