@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,15 +14,8 @@
 namespace quelvo {
 namespace {
 
+using testing::FolderListing;
 using testing::TempDir;
-
-std::vector<std::string> Listing(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -67,7 +59,7 @@ TEST(BandOutputTest, AllFilesOrNone) {
                                       {Output(old, 1), Output(dir.file("b.dat"), 2)}, true),
                ImportError);
   EXPECT_EQ(Contents(old), "old");
-  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"a.dat", "b.dat"}));
+  EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"a.dat", "b.dat"}));
   // Not replacing: a file there stops the batch and the new one is taken back.
   try {
     WriteBandFilesTogether(dir.path().string(), {Output(dir.file("c.dat"), 3), Output(old, 4)},
@@ -78,19 +70,19 @@ TEST(BandOutputTest, AllFilesOrNone) {
     EXPECT_EQ(e.file(), old);
   }
   EXPECT_EQ(Contents(old), "old");
-  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"a.dat", "b.dat"}));
+  EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"a.dat", "b.dat"}));
   // The folders made for a failed batch go again.
   const std::string nested = dir.file("x/y");
   EXPECT_THROW(
       WriteBandFilesTogether(nested, {Output(nested + "/d.dat", 5), Output(old, 6)}, false),
       ImportError);
-  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"a.dat", "b.dat"}));
+  EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"a.dat", "b.dat"}));
   // All written: complete files in new folders, the replaced one replaced.
   WriteBandFilesTogether(nested, {Output(nested + "/d.dat", 7), Output(nested + "/e.dat", 8)},
                          false);
   WriteBandFilesTogether(dir.path().string(), {Output(old, 9)}, true);
-  EXPECT_EQ(Listing(nested), (std::vector<std::string>{"d.dat", "e.dat"}));
-  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"a.dat", "b.dat", "x"}));
+  EXPECT_EQ(FolderListing(nested), (std::vector<std::string>{"d.dat", "e.dat"}));
+  EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"a.dat", "b.dat", "x"}));
   for (const auto& [path, level] : {std::pair{nested + "/e.dat", 8}, std::pair{old, 9}}) {
     const std::string bytes = Contents(path);
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(kBandFileSize)) << path;
@@ -108,7 +100,7 @@ TEST(BandOutputTest, LongestLegalNamesAreWrittenAndReplaced) {
   for (const bool replace : {false, true}) {
     WriteBandFilesTogether(dir.path().string(), {Output(path, replace ? 2 : 1)}, replace);
     EXPECT_EQ(Contents(path).back(), static_cast<char>(replace ? 2 : 1));
-    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{name});
+    EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{name});
   }
 }
 

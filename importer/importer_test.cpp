@@ -26,6 +26,7 @@
 namespace quelvo {
 namespace {
 
+using testing::FolderListing;
 using testing::TempDir;
 using Level = std::function<double(int band, int x, int y)>;
 
@@ -106,14 +107,6 @@ BandFile Read(const std::string& path) {
   return f;
 }
 
-std::vector<std::string> Listing(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 double Pattern(int band, int x, int y) {
   return (x * 7 + y * 13 + band * 50) % 256;
 }
@@ -124,7 +117,7 @@ TEST(ImporterTest, EightBitBandsCentredUnchanged) {
   const RunResult run = Import({in, "-o", dir.path().string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(Listing(dir.path()),
+  EXPECT_EQ(FolderListing(dir.path()),
             (std::vector<std::string>{"stack.tif", "stack_band1.dat", "stack_band2.dat"}));
   for (int b = 1; b <= 2; ++b) {
     const BandFile f = Read(dir.file("stack_band" + std::to_string(b) + ".dat"));
@@ -301,7 +294,7 @@ TEST(ImporterTest, ErrorsNameTheFileAndWriteNothing) {
     EXPECT_EQ(run.status, 1) << line;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.err.rfind("quelvo-import: " + c.named + ": ", 0), 0u) << run.err;
-    EXPECT_TRUE(Listing(out).empty()) << line;
+    EXPECT_TRUE(FolderListing(out).empty()) << line;
   }
   EXPECT_EQ(Import({"--weed", "zero", stack}).status, 2);
 }
@@ -318,7 +311,7 @@ TEST(ImporterTest, ExistingOutputRefusedUnlessForced) {
   run = Import({in, "-o", dir.path().string(), "--force"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Read(target).plane.at(1, 1), Pattern(1, 44, 50));
-  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"img.tif", "img_band1.dat"}));
+  EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"img.tif", "img_band1.dat"}));
 }
 
 TEST(ImporterTest, UnwritableFolder) {
@@ -381,7 +374,8 @@ TEST(ImporterTest, MissingNestedOutputFolderIsMade) {
                          " is in the way and is not a folder\n");
   run = Import({in, "-o", dir.file("other/bands"), "--bands", "2"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"img.tif", "lesson", "notes.txt"}));
+  EXPECT_EQ(FolderListing(dir.path()),
+            (std::vector<std::string>{"img.tif", "lesson", "notes.txt"}));
 }
 
 TEST(ImporterTest, FitShowsTheWholeImageCentredWithNoDataAround) {
@@ -494,7 +488,7 @@ TEST(ImporterTest, FitWindowAtLineAndColumn) {
                          ": line 1001, column 1 lies outside the image of 3000 x 1000 pixels\n");
   run = Import({in, "-o", dir.path().string(), "--fit", "--weed", "2"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(Listing(dir.path()),
+  EXPECT_EQ(FolderListing(dir.path()),
             (std::vector<std::string>{"w1_band1.dat", "w2_band1.dat", "w3_band1.dat", "wide.tif"}));
 }
 
@@ -643,7 +637,8 @@ TEST(ImporterTest, ALaterBandFailingLeavesNothingBehind) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("quelvo-import: " + in + ": cannot read band 3 (", 0), 0u) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"stack.tif", "stack_band1.dat"}));
+    EXPECT_EQ(FolderListing(dir.path()),
+              (std::vector<std::string>{"stack.tif", "stack_band1.dat"}));
     EXPECT_EQ(Contents(kept), "keep me");
   }
   // The readable bands import.

@@ -21,6 +21,7 @@
 namespace quelvo::sample {
 namespace {
 
+using quelvo::testing::FolderListing;
 using quelvo::testing::TempDir;
 
 std::string ReadAll(const std::filesystem::path& path) {
@@ -108,13 +109,9 @@ TEST(SampleScene, WrittenFilesReadBackWithTheirHeaderFields) {
   WriteSampleScene(*scene, (dir.path() / "sub" / "sample").string());
   const auto folder = dir.path() / "sub" / "sample";
 
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
   auto expected = SampleFileNames();
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(names, expected);  // no temporary file left behind
+  EXPECT_EQ(FolderListing(folder), expected);  // no temporary file left behind
 
   for (int k = 0; k <= kSampleBandCount; ++k) {
     const bool truth = k == kSampleBandCount;

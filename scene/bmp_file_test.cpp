@@ -17,18 +17,12 @@ namespace quelvo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FolderListing;
 using testing::TempDir;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 mode_t CurrentUmask() {
@@ -86,7 +80,7 @@ TEST(ReplaceFile, NewFileHasTheOrdinaryModeAndNoLeftovers) {
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0666 & ~CurrentUmask());
-  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"new.bmp"});
+  EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"new.bmp"});
 }
 
 // Every legal name can be saved, new or replaced: the temporary file beside
@@ -107,7 +101,7 @@ TEST(ReplaceFile, NamesUpToTheLengthLimitAreSaved) {
     ASSERT_NO_THROW(ReplaceFile(path, "first"));
     ASSERT_NO_THROW(ReplaceFile(path, "second"));
     EXPECT_EQ(ReadAll(path), "second");
-    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{name});
+    EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{name});
     fs::remove(path);
   }
 }
@@ -122,7 +116,7 @@ TEST(ReplaceFile, ExistingFileIsReplacedAndKeepsItsMode) {
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"old.bmp"});
+  EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"old.bmp"});
 }
 
 TEST(ReplaceFile, SymbolicLinkIsWrittenThrough) {
@@ -170,7 +164,7 @@ TEST(ReplaceFile, FailedWriteLeavesTheOldFileWholeAndNoTemporary) {
   }
   EXPECT_EQ(written, 100u);
   EXPECT_EQ(ReadAll(path), old);
-  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"keep.bmp"});
+  EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"keep.bmp"});
 
   // A new file that fails is not created at all; a write that returns 0
   // (nothing fits) counts as a full disk.
@@ -181,7 +175,7 @@ TEST(ReplaceFile, FailedWriteLeavesTheOldFileWholeAndNoTemporary) {
   } catch (const QuelvoError& e) {
     EXPECT_EQ(e.code(), ENOSPC);
   }
-  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"keep.bmp"});
+  EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"keep.bmp"});
 }
 
 TEST(ReplaceFile, PathsThatCannotBeCreated) {
@@ -203,7 +197,7 @@ TEST(ReplaceFile, PathsThatCannotBeCreated) {
       EXPECT_EQ(e.text(), path);
     }
   }
-  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"folder", "plain"}));
+  EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"folder", "plain"}));
   EXPECT_TRUE(fs::is_empty(dir.path() / "folder"));
   EXPECT_EQ(ReadAll(dir.file("plain")), "p");
 }

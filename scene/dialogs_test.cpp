@@ -29,6 +29,7 @@ namespace quelvo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FolderListing;
 using testing::ScriptedModal;
 using testing::TempDir;
 
@@ -466,10 +467,8 @@ TEST(PictureExport, NamesCancelAndFilesThatCannotBeCreated) {
   EXPECT_EQ(modal.errors[1], Text("ﾌｧｲﾙ " + dir.file("folder.bmp") + " を作成できません"));
   EXPECT_TRUE(modal.allAnswered());
 
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"folder.bmp", "keep.bmp", "noext.bmp", "slide.dat"}));
+  EXPECT_EQ(FolderListing(dir.path()),
+            (std::vector<std::string>{"folder.bmp", "keep.bmp", "noext.bmp", "slide.dat"}));
   EXPECT_TRUE(fs::is_empty(dir.path() / "folder.bmp"));
   EXPECT_EQ(fs::file_size(existing), 11u);
 }

@@ -1,5 +1,6 @@
 #include "scene/testing/band_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -55,6 +56,14 @@ std::string RealDataDir() {
   if (!shared) shared = QUELVO_DEFAULT_SHARED;
   const auto dir = std::filesystem::path(shared) / "data" / "real";
   return std::filesystem::is_directory(dir) ? dir.string() : std::string();
+}
+
+std::vector<std::string> FolderListing(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 ::testing::AssertionResult FilesPresent(const std::vector<std::string>& paths) {

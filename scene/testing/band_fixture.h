@@ -37,6 +37,9 @@ std::string WriteBytes(const std::string& path, const std::string& bytes);
 // The bytes of a complete band file: header then pixels.
 std::string BandFileBytes(const HeaderBytes& header, const BandPlane& plane);
 
+// The names in a folder (files, folders and hidden names alike), sorted.
+std::vector<std::string> FolderListing(const std::filesystem::path& folder);
+
 // The folder of the real scenes kept beside the project (QUELVO_SHARED, or
 // ../shared next to the source tree), or empty where there is none (tests
 // that use them skip).
