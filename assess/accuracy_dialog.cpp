@@ -244,7 +244,6 @@ void TfrmAccuracy::Show(const AccuracyView& view) {
               "です。「ｶﾃｺﾞﾘｰなし」は不一致として数えます。"));
 
   imgErrors->assign(view.errorPicture);
-  imgErrors->update();
   std::vector<Color> six(view.colors.begin() + 1, view.colors.end()), dimmed;
   for (Color c : six) dimmed.push_back(DimmedColor(c));
   imgLegend[0]->assign(LegendChip(six));

@@ -120,7 +120,6 @@ void TfrmCategoryStatistics::SetNotes(const QString& text) {
 void TfrmCategoryStatistics::SetDiagram(const Bitmap& picture, const QString& firstBand,
                                         const QString& secondBand) {
   imgDiagram->assign(picture);
-  imgDiagram->update();
   SetRightAlignedText(lblAxes[0], firstBand, kDiagramLeft + 505);
   SetAutoSizeText(lblAxes[1], secondBand);
 }
