@@ -1,5 +1,6 @@
 #include "scene/histogram.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -48,6 +49,32 @@ BandHistogram BuildBandHistogram(const BandPlane& plane) {
 }
 
 void DrawHistogramPlot(const BandHistogram& histogram, Bitmap& picture, bool repaintWhite) {
+  std::array<int, 256> height{};  // h of each bar
+  if (histogram.max != 0) {
+    for (int j = 0; j <= 255; ++j) {
+      const long double q =
+          static_cast<long double>(histogram.count[j]) / static_cast<long double>(histogram.max);
+      height[j] = static_cast<int>(std::trunc(q * 200.0L));
+    }
+  }
+  const Pen blue{0xFF0000, PenStyle::Dot, PenMode::Copy};
+  const Pen red{0x0000FF, PenStyle::Solid, PenMode::Copy};
+  if (picture.width() == kHistogramPlotWidth && picture.height() == kHistogramPlotHeight) {
+    // The lines below, drawn row by row (columns of a picture lie a whole row
+    // apart): white under everything (Ulvin), the dotted grid on the even
+    // rows of columns 50..250, and each bar of h over rows 201 - h..199.
+    for (int y = 0; y < kHistogramPlotHeight; ++y) {
+      Color* row = picture.row(y);
+      if (repaintWhite) std::fill(row, row + kHistogramPlotWidth, kWhite);
+      if (y % 2 == 0)
+        for (int x = 50; x <= 250; x += 50) row[x] = blue.color;
+      for (int x = 0; x < kHistogramPlotWidth; ++x)
+        if (y >= 201 - height[x]) row[x] = red.color;
+    }
+    picture.pen = red;
+    picture.moveTo(255, 200 - height[255]);  // where the last bar ends
+    return;
+  }
   if (repaintWhite) {
     picture.pen = {kWhite, PenStyle::Solid, PenMode::Copy};
     for (int i = 0; i <= 255; ++i) {
@@ -55,21 +82,15 @@ void DrawHistogramPlot(const BandHistogram& histogram, Bitmap& picture, bool rep
       picture.lineTo(i, 200);
     }
   }
-  picture.pen = {0xFF0000, PenStyle::Dot, PenMode::Copy};  // blue
+  picture.pen = blue;
   for (int j = 1; j <= 5; ++j) {
     picture.moveTo(50 * j, 0);
     picture.lineTo(50 * j, 200);
   }
-  picture.pen = {0x0000FF, PenStyle::Solid, PenMode::Copy};
+  picture.pen = red;
   for (int j = 0; j <= 255; ++j) {
-    int h = 0;
-    if (histogram.max != 0) {
-      const long double q =
-          static_cast<long double>(histogram.count[j]) / static_cast<long double>(histogram.max);
-      h = static_cast<int>(std::trunc(q * 200.0L));
-    }
     picture.moveTo(j, 200);
-    picture.lineTo(j, 200 - h);
+    picture.lineTo(j, 200 - height[j]);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace quelvo {
@@ -97,6 +98,48 @@ TEST(HistogramPlot, UlvinRepaintsTheOldPlotWhite) {
   Bitmap fresh(256, 200);
   DrawHistogramPlot(b, fresh, false);
   EXPECT_EQ(pic, fresh);
+}
+
+// The plot is drawn row by row; the definition is the lines, column by column,
+// over a picture that holds something already (Ulvin's kept plot).
+TEST(HistogramPlot, RowsEqualTheLinesOfTheDefinition) {
+  BandHistogram h;
+  std::uint32_t state = 11;
+  for (int j = 0; j < 256; ++j)
+    h.count[j] = static_cast<std::int32_t>((state = state * 1664525 + 1013904223) >> 16) % 5000;
+  h.count[0] = 0;
+  h.count[50] = 5000;  // the largest, on a grid line
+  h.count[51] = 25;    // h = 1
+  h.count[100] = 38;   // h = 1 as well, on a grid line
+  h.max = 5000;
+  for (const bool white : {false, true}) {
+    Bitmap old(256, 200);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 256; ++x) old.setPixel(x, y, RGB(x, y, 7));
+    Bitmap expected = old;
+    if (white) {
+      expected.pen = {kWhite};
+      for (int i = 0; i <= 255; ++i) {
+        expected.moveTo(i, 0);
+        expected.lineTo(i, 200);
+      }
+    }
+    expected.pen = {kBlue, PenStyle::Dot};
+    for (int j = 1; j <= 5; ++j) {
+      expected.moveTo(50 * j, 0);
+      expected.lineTo(50 * j, 200);
+    }
+    expected.pen = {kRed};
+    for (int j = 0; j <= 255; ++j) {
+      expected.moveTo(j, 200);
+      expected.lineTo(j, 200 - static_cast<int>(std::trunc(static_cast<long double>(h.count[j]) /
+                                                           h.max * 200.0L)));
+    }
+    Bitmap pic = old;
+    DrawHistogramPlot(h, pic, white);
+    EXPECT_EQ(pic, expected) << white;
+    EXPECT_EQ(pic.penPos(), expected.penPos());
+  }
 }
 
 }  // namespace
