@@ -69,9 +69,11 @@ namespace {
 using namespace simd;
 
 // One line, baseline: the pair indices sixteen at a time, then a lookup of
-// the code and of its colour per pixel.
+// the code and of its colour per pixel; with kKeep the codes are written to
+// `kept` as well.
+template <bool kKeep>
 void PaintLine(const std::uint8_t* c, const std::uint8_t* r, const FeatureSpaceMap& map,
-               const std::array<Color, 256>& lut, Color* out) {
+               const std::array<Color, 256>& lut, Color* out, std::uint8_t* kept) {
   alignas(16) std::uint16_t pairs[kCompositeWidth];
   for (int x = 0; x < kCompositeWidth; x += 16) {
     const u8x16 first = Load<u8x16>(c + x), second = Load<u8x16>(r + x);
@@ -79,16 +81,24 @@ void PaintLine(const std::uint8_t* c, const std::uint8_t* r, const FeatureSpaceM
     Store(pairs + x + 8, PairHigh(second, first));
   }
 #pragma GCC unroll 8
-  for (int x = 0; x < kCompositeWidth; ++x) out[x] = lut[map.codes[pairs[x]]];
+  for (int x = 0; x < kCompositeWidth; ++x) {
+    const std::uint8_t code = map.codes[pairs[x]];
+    if constexpr (kKeep) kept[x] = code;
+    out[x] = lut[code];
+  }
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // With AVX2: eight codes gathered at once from a copy of the map with room
 // behind it (a gather reads four bytes from each index), codes above 6 made
-// 7, and the colours picked from the eight held in one register.
+// 7, and the colours picked from the eight held in one register. With kKeep
+// the sixteen codes of each step, as the map holds them, are packed into
+// bytes and written to `kept` as well.
+template <bool kKeep>
 __attribute__((target("avx2"))) void PaintAvx2(const BandPlane& first, const BandPlane& second,
                                                const FeatureSpaceMap& map,
-                                               const std::array<Color, 256>& lut, Bitmap& picture) {
+                                               const std::array<Color, 256>& lut, Bitmap& picture,
+                                               BandPlane* kept) {
   alignas(32) std::uint8_t codes[256 * 256 + 4];
   std::memcpy(codes, map.codes.data(), map.codes.size());
   std::memset(codes + map.codes.size(), 0, 4);
@@ -107,11 +117,19 @@ __attribute__((target("avx2"))) void PaintAvx2(const BandPlane& first, const Ban
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + x));
       const __m256i pairs[2] = {_mm256_cvtepu16_epi32(_mm_unpacklo_epi8(b, a)),
                                 _mm256_cvtepu16_epi32(_mm_unpackhi_epi8(b, a))};
+      __m256i code[2];
       for (int h = 0; h < 2; ++h) {
-        const __m256i code = _mm256_min_epu32(
-            _mm256_and_si256(_mm256_i32gather_epi32(base, pairs[h], 1), byte), seven);
+        code[h] = _mm256_and_si256(_mm256_i32gather_epi32(base, pairs[h], 1), byte);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 8 * h),
-                            _mm256_permutevar8x32_epi32(colors, code));
+                            _mm256_permutevar8x32_epi32(colors, _mm256_min_epu32(code[h], seven)));
+      }
+      if constexpr (kKeep) {
+        // The packs work within 128-bit lanes: words 0-3, 8-11, 4-7, 12-15
+        // until the quarters are put back in order.
+        const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(code[0], code[1]), 0xD8);
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(kept->line(y) + x),
+            _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
       }
     }
   }
@@ -120,26 +138,33 @@ __attribute__((target("avx2"))) void PaintAvx2(const BandPlane& first, const Ban
 
 }  // namespace
 
-void PaintCategoryMap(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,
-                      const CategoryColorTable& colors, Bitmap& picture, VectorWidth width) {
+namespace {
+
+template <bool kKeep>
+void Paint(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,
+           const CategoryColorTable& colors, Bitmap& picture, BandPlane* kept, VectorWidth width) {
   const std::array<Color, 256> lut = PaintColors(colors);
   if (picture.width() != kCompositeWidth || picture.height() != kCompositeHeight)
     picture.resize(kCompositeWidth, kCompositeHeight);
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (UseAvx2(width)) return PaintAvx2(first, second, map, lut, picture);
+  if (UseAvx2(width)) return PaintAvx2<kKeep>(first, second, map, lut, picture, kept);
 #endif
   for (int y = 0; y < kCompositeHeight; ++y)
-    PaintLine(first.line(y), second.line(y), map, lut, picture.row(y));
+    PaintLine<kKeep>(first.line(y), second.line(y), map, lut, picture.row(y),
+                     kKeep ? kept->line(y) : nullptr);
 }
 
-void ClassifyScene(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,
-                   BandPlane& codes) {
-  for (int y = 0; y < kBandHeight; ++y) {
-    const std::uint8_t* c = first.line(y);
-    const std::uint8_t* r = second.line(y);
-    std::uint8_t* out = codes.line(y);
-    for (int x = 0; x < kBandWidth; ++x) out[x] = map.codes[c[x] * 256 + r[x]];
-  }
+}  // namespace
+
+void PaintCategoryMap(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,
+                      const CategoryColorTable& colors, Bitmap& picture, VectorWidth width) {
+  Paint<false>(first, second, map, colors, picture, nullptr, width);
+}
+
+void PaintCategoryMap(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,
+                      const CategoryColorTable& colors, Bitmap& picture, BandPlane& codes,
+                      VectorWidth width) {
+  Paint<true>(first, second, map, colors, picture, &codes, width);
 }
 
 std::string CategoryMapFileBytes(const HeaderBytes& header, const BandPlane& codes) {

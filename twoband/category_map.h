@@ -47,11 +47,11 @@ void DrawFeatureSpaceMap(const Bitmap& wholeScatter, const FeatureSpaceMap& map,
 void PaintCategoryMap(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,
                       const CategoryColorTable& colors, Bitmap& picture,
                       VectorWidth width = VectorWidth::Widest);
-
-// The code of every pixel of the scene, map[first[x + 1][y + 1]][second[x + 1][y + 1]]
-// at pixel (x, y): the codes the category map is painted from.
-void ClassifyScene(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,
-                   BandPlane& codes);
+// The same painting, keeping the code k of every pixel in `codes` as well
+// (as the map holds it): the codes the category map was painted from.
+void PaintCategoryMap(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,
+                      const CategoryColorTable& colors, Bitmap& picture, BandPlane& codes,
+                      VectorWidth width = VectorWidth::Widest);
 
 // A category map as a band file: the 512 header bytes, then the codes line by
 // line, so that the band-file reader opens it like any band.

@@ -131,5 +131,33 @@ TEST(PaintCategoryMap, BothWidthsEqualTheDefinitionForEveryPairAndCode) {
   }
 }
 
+// Painting that keeps the codes: the same picture, and every pixel's code as
+// the map holds it (above 6 too), with both vector widths.
+TEST(PaintCategoryMap, KeepsTheCodesItPaintsFrom) {
+  auto first = std::make_unique<BandPlane>();
+  auto second = std::make_unique<BandPlane>();
+  std::uint32_t state = 11;
+  for (std::size_t i = 0; i < first->cells.size(); ++i) {
+    state = state * 1664525 + 1013904223;
+    first->cells[i] = static_cast<std::uint8_t>(i < 65536 ? i / 256 : state >> 24);
+    second->cells[i] = static_cast<std::uint8_t>(i < 65536 ? i % 256 : state >> 16);
+  }
+  FeatureSpaceMap map;
+  for (std::size_t i = 0; i < map.codes.size(); ++i)
+    map.codes[i] = static_cast<std::uint8_t>(i * 11 % 256);
+  const CategoryColorTable colors = Colors();
+  for (const VectorWidth width : {VectorWidth::Widest, VectorWidth::Baseline}) {
+    Bitmap painted, keeping;
+    auto codes = std::make_unique<BandPlane>();
+    PaintCategoryMap(*first, *second, map, colors, painted, width);
+    PaintCategoryMap(*first, *second, map, colors, keeping, *codes, width);
+    EXPECT_EQ(keeping, painted) << "width " << static_cast<int>(width);
+    for (int y = 1; y <= 400; ++y)
+      for (int x = 1; x <= 512; ++x)
+        ASSERT_EQ(codes->at(x, y), map.at(first->at(x, y), second->at(x, y)))
+            << x << "," << y << " width " << static_cast<int>(width);
+  }
+}
+
 }  // namespace
 }  // namespace quelvo

@@ -238,8 +238,9 @@ class TwoBandMainForm : public QMainWindow {
   // display-range dialog and returns the range as it stands when it closed.
   DisplayRange ReadBandAndRange(const QString& path, BandPlane& plane, bool first);
   void RectangleScatter(int X, int Y);
-  // Keeps the codes of the category map just painted, or forgets that one was
-  // painted (Open), and offers the evaluation items accordingly.
+  // Notes that a category map has just been painted (the painting keeps its
+  // codes), or forgets that one was painted (Open), and offers the evaluation
+  // items accordingly.
   void KeepCategoryMap();
   void ForgetCategoryMap();
   // The evaluation menu from what it depends on: enabled when the view menu

@@ -232,7 +232,7 @@ void TwoBandMainForm::PaintCategoryMapItemClick() {
   TwoBandData& d = *data_;
   SetBusyCursor(true);
   PaintCategoryMap(d.FirstBandPlane, d.SecondBandPlane, d.FeatureSpaceMap, CategoryColorsOfTable(),
-                   imgCategoryMap->picture());
+                   imgCategoryMap->picture(), d.CategoryMapCodes);
   imgCategoryMap->update();
   d.MapPainted = true;
   d.PaintedScene = d.Scene;

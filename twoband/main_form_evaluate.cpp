@@ -34,9 +34,7 @@ void TwoBandMainForm::SetDiscriminantFailed(bool failed) {
 }
 
 void TwoBandMainForm::KeepCategoryMap() {
-  TwoBandData& d = *data_;
-  ClassifyScene(d.FirstBandPlane, d.SecondBandPlane, d.FeatureSpaceMap, d.CategoryMapCodes);
-  d.CategoryMapPainted = true;
+  data_->CategoryMapPainted = true;
   UpdateEvaluateMenu();
 }
 

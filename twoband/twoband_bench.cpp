@@ -119,5 +119,23 @@ void BM_PaintCategoryMap(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintCategoryMap);
 
+// As the program paints: the codes kept as well, for the evaluation menu.
+void BM_PaintCategoryMapKeepingCodes(benchmark::State& state) {
+  Scene scene;
+  FeatureSpaceMap map;
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; ++b) map.at(a, b) = (a * b) % 7;
+  CategoryColorTable colors{};
+  for (int k = 0; k <= kCategoryCount; ++k) colors[k] = CategoryColors[k];
+  Bitmap picture;
+  auto codes = std::make_unique<BandPlane>();
+  for (auto _ : state) {
+    PaintCategoryMap(*scene.first, *scene.second, map, colors, picture, *codes);
+    benchmark::DoNotOptimize(picture.row(0));
+    benchmark::DoNotOptimize(codes->cells.data());
+  }
+}
+BENCHMARK(BM_PaintCategoryMapKeepingCodes);
+
 }  // namespace
 }  // namespace quelvo
