@@ -50,7 +50,7 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
                      QStringLiteral("画素数"), QStringLiteral("割合")},
                     {30, 110, 110, 110, 80, 90, 80});
   CategoryCounts counts{};
-  if (d.MapPainted) counts = CountCategoryMap(imgCategoryMap->picture(), CategoryColorsOfTable());
+  if (d.MapPainted) counts = CountCategoryCodes(d.CategoryMapCodes);
   const auto pixels = [&](int k) {
     return d.MapPainted ? QString::number(counts[k]) : QStringLiteral("-");
   };

@@ -30,6 +30,14 @@ CategoryCounts CountCategoryMap(const Bitmap& painted, const CategoryColorTable&
   return counts;
 }
 
+CategoryCounts CountCategoryCodes(const BandPlane& codes) {
+  std::array<std::int32_t, 256> byCode{};
+  for (const std::uint8_t code : codes.cells) ++byCode[code];
+  CategoryCounts counts{};
+  for (int code = 0; code < 256; ++code) counts[code <= kCategoryCount ? code : 0] += byCode[code];
+  return counts;
+}
+
 Bitmap WholeSceneDiagram(const Bitmap& kept) {
   if (kept.width() == kScatterSize && kept.height() == kScatterSize) return kept;
   Bitmap diagram(kScatterSize, kScatterSize);

@@ -37,6 +37,10 @@ struct SceneSource {
 using CategoryCounts = std::array<std::int32_t, kCategoryCount + 1>;
 CategoryCounts CountCategoryMap(const Bitmap& painted, const CategoryColorTable& colors);
 
+// Pixels of a category map by the codes it was painted from: codes 1..6 count
+// for their category; 0 and any other code (painted black) count for 0.
+CategoryCounts CountCategoryCodes(const BandPlane& codes);
+
 // The whole-scene diagram to draw over: a copy of the one the window keeps
 // (512 x 512), or, before any scene has been opened, an empty diagram with
 // its grid.

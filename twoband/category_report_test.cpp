@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <set>
 
 #include "twoband/scatter.h"
@@ -115,6 +116,17 @@ TEST(CountCategoryMap, PixelsByTheColourOfTheirCode) {
   const CategoryCounts counts = CountCategoryMap(map, colors);
   EXPECT_EQ(counts, (CategoryCounts{204800 - 2026, 1, 0, 1000, 0, 0, 1024}));
   EXPECT_EQ(CountCategoryMap(Bitmap(), colors), CategoryCounts{});
+}
+
+TEST(CountCategoryCodes, CodesOneToSixTheirOwnAnyOtherNoCategory) {
+  auto codes = std::make_unique<BandPlane>();
+  for (int x = 1; x <= 100; ++x)
+    for (int y = 1; y <= 10; ++y) codes->at(x, y) = 3;   // 1000
+  for (int x = 1; x <= 512; ++x) codes->at(x, 400) = 6;  // 512
+  codes->at(512, 399) = 1;
+  codes->at(7, 300) = 7;    // above 6: painted black, no category
+  codes->at(8, 300) = 255;  // likewise
+  EXPECT_EQ(CountCategoryCodes(*codes), (CategoryCounts{204800 - 1513, 1, 0, 1000, 0, 0, 512}));
 }
 
 }  // namespace
