@@ -50,11 +50,13 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
                      QStringLiteral("画素数"), QStringLiteral("割合")},
                     {30, 110, 110, 110, 80, 90, 80});
   CategoryCounts counts{};
-  if (d.MapPainted) counts = CountCategoryCodes(d.CategoryMapCodes);
+  if (d.MapEverPainted) counts = CountCategoryCodes(d.CategoryMapCodes);
   const auto pixels = [&](int k) {
-    return d.MapPainted ? QString::number(counts[k]) : QStringLiteral("-");
+    return d.MapEverPainted ? QString::number(counts[k]) : QStringLiteral("-");
   };
-  const auto share = [&](int k) { return d.MapPainted ? Share(counts[k]) : QStringLiteral("-"); };
+  const auto share = [&](int k) {
+    return d.MapEverPainted ? Share(counts[k]) : QStringLiteral("-");
+  };
   Bitmap diagram = WholeSceneDiagram(imgWholeScatter->picture());
   QStringList notes;
   for (int k = 1; k <= kCategoryCount; ++k) {
@@ -76,7 +78,7 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
   dialog.SetDiagram(diagram, band1, band2);
 
   // 4. The notes.
-  if (!d.MapPainted) {
+  if (!d.MapEverPainted) {
     notes << QStringLiteral("カテゴリーマップを描くと、各カテゴリーの画素数と割合が出ます。");
   } else if (!(d.PaintedScene == d.Scene)) {
     notes << QStringLiteral("画素数は前のシーン（") + SceneFilesText(d.PaintedScene) +

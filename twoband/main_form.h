@@ -61,17 +61,19 @@ struct TwoBandData {
   // Pelundra: the last "判別ﾏｯﾌﾟ計算(&D)" failed, and no command has changed
   // the menus since (a new training phase or computation decides anew).
   bool DiscriminantFailed = false;
-  // For the category statistics: the files the planes hold, and those the
-  // category map was last painted from.
+  // For the category statistics: the files the planes hold, whether a
+  // category map has been painted at all in this run, and the files it was
+  // last painted from.
   SceneSource Scene;
-  bool MapPainted = false;
+  bool MapEverPainted = false;
   SceneSource PaintedScene;
   // For the evaluation menu: the first band's header (HeaderBytes ends up
-  // holding the second's), and the codes of the category map painted last,
-  // kept when it is painted.
+  // holding the second's), the codes of the category map painted last, kept
+  // when it is painted, and whether it was painted since the last Open (only
+  // then is it offered).
   std::array<std::uint8_t, kHeaderSize> FirstBandHeader{};
   BandPlane CategoryMapCodes;
-  bool CategoryMapPainted = false;  // since the last Open
+  bool MapPaintedSinceOpen = false;
 };
 
 class TwoBandMainForm : public QMainWindow {

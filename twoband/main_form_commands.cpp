@@ -234,7 +234,7 @@ void TwoBandMainForm::PaintCategoryMapItemClick() {
   PaintCategoryMap(d.FirstBandPlane, d.SecondBandPlane, d.FeatureSpaceMap, CategoryColorsOfTable(),
                    imgCategoryMap->picture(), d.CategoryMapCodes);
   imgCategoryMap->update();
-  d.MapPainted = true;
+  d.MapEverPainted = true;
   d.PaintedScene = d.Scene;
   KeepCategoryMap();
   SetBusyCursor(false);

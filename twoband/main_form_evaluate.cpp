@@ -23,7 +23,7 @@ namespace quelvo {
 void TwoBandMainForm::UpdateEvaluateMenu() {
   const TwoBandData& d = *data_;
   SetMenuEnabled(EvaluateMenu, ViewMenu->menuAction()->isEnabled() || d.DiscriminantFailed);
-  const bool mapOffered = d.CategoryMapPainted && !d.DiscriminantFailed;
+  const bool mapOffered = d.MapPaintedSinceOpen && !d.DiscriminantFailed;
   AccuracyItem->setEnabled(mapOffered);
   SaveCategoryMapItem->setEnabled(mapOffered);
 }
@@ -34,12 +34,12 @@ void TwoBandMainForm::SetDiscriminantFailed(bool failed) {
 }
 
 void TwoBandMainForm::KeepCategoryMap() {
-  data_->CategoryMapPainted = true;
+  data_->MapPaintedSinceOpen = true;
   UpdateEvaluateMenu();
 }
 
 void TwoBandMainForm::ForgetCategoryMap() {
-  data_->CategoryMapPainted = false;
+  data_->MapPaintedSinceOpen = false;
   UpdateEvaluateMenu();
 }
 

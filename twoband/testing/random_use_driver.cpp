@@ -234,8 +234,8 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
     // computation leaves, where it offers only the category statistics; its
     // first two items need a map painted since the last Open.
     ASSERT_EQ(Usable(form.EvaluateMenu), Usable(form.ViewMenu) || failed);
-    ASSERT_EQ(form.SaveCategoryMapItem->isEnabled(), form.data().CategoryMapPainted && !failed);
-    ASSERT_EQ(form.AccuracyItem->isEnabled(), form.data().CategoryMapPainted && !failed);
+    ASSERT_EQ(form.SaveCategoryMapItem->isEnabled(), form.data().MapPaintedSinceOpen && !failed);
+    ASSERT_EQ(form.AccuracyItem->isEnabled(), form.data().MapPaintedSinceOpen && !failed);
     if (failed) {
       // That state is Pelundra's training state, as the failure left it.
       ASSERT_TRUE(form.pelundra());
@@ -244,7 +244,7 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
       ASSERT_TRUE(form.TrainingAreaItem->isEnabled() && form.DiscriminantItem->isEnabled());
       ASSERT_FALSE(form.grpCategory->isEnabled() || form.imgMapOverlay->isEnabled());
     }
-    if (form.data().CategoryMapPainted) {
+    if (form.data().MapPaintedSinceOpen) {
       ASSERT_TRUE(form.CategoryMapItem->isEnabled());
     }
     if (form.lblScatter1->isVisible()) {
