@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPalette>
 #include <QScreen>
 #include <QStringDecoder>
 #include <QTranslator>
@@ -51,6 +52,23 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top, const
   label->setTextInteractionFlags(Qt::NoTextInteraction);
   label->move(left, top);
   SetAutoSizeText(label, text);
+  return label;
+}
+
+QLabel* MakeAxisLabel(QWidget* parent, const QString& name, int left, int top, const QString& text,
+                      QSize size) {
+  QLabel* label = MakeLabel(parent, name, left, top, text);
+  label->setFont(SystemFont());
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::Window, Qt::black);
+  palette.setColor(QPalette::WindowText, Qt::white);
+  label->setPalette(palette);
+  label->setAutoFillBackground(true);
+  if (size.isValid()) {
+    label->resize(size);
+  } else {
+    label->adjustSize();  // in its own font
+  }
   return label;
 }
 

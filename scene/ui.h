@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QSize>
 #include <QString>
 #include <string>
 
@@ -34,6 +35,12 @@ QFont SystemFont();
 
 // A label at (left, top), sized to its text. Labels never interpret markup.
 QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top, const QString& text);
+
+// An axis label of a scatter diagram: white text on an opaque black
+// background in the System font, at (left, top), sized to its text, or to
+// `size` where one is given.
+QLabel* MakeAxisLabel(QWidget* parent, const QString& name, int left, int top, const QString& text,
+                      QSize size = QSize());
 
 // Sets a right-aligned auto-sized label's text and moves it so that its right
 // edge (left + width) stays at rightEdge.

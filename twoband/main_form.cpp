@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPalette>
 
 #include "scene/command.h"
 #include "scene/info_dialog.h"
@@ -31,21 +30,6 @@ constexpr int kClientHeight = 561;
 constexpr int kScatter1RightEdge = 513;
 
 const QString kAllFilesFilter = QStringLiteral("すべてのﾌｧｲﾙ (*.*)|*.*");
-
-// An axis label: white text on an opaque black background.
-QLabel* MakeAxisLabel(QWidget* parent, const QString& name, int left, int top, int width,
-                      int height, const QString& text) {
-  QLabel* label = MakeLabel(parent, name, left, top, text);
-  label->setFont(SystemFont());
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::Window, Qt::black);
-  palette.setColor(QPalette::WindowText, Qt::white);
-  label->setPalette(palette);
-  label->setAutoFillBackground(true);
-  label->setGeometry(left, top, width, height);
-  label->hide();
-  return label;
-}
 
 QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, bool enabled) {
   QAction* item = menu->addAction(caption);
@@ -113,13 +97,17 @@ void TwoBandMainForm::CreateControls() {
 
   imgColorImage = new PictureWidget(c, QStringLiteral("imgColorImage"), 8, 8, 512, 400);
 
-  lblScatter3 = MakeAxisLabel(c, QStringLiteral("lblScatter3"), 192, 496, 24, 18, "100");
-  lblScatter4 = MakeAxisLabel(c, QStringLiteral("lblScatter4"), 392, 496, 24, 18, "200");
-  lblScatter5 = MakeAxisLabel(c, QStringLiteral("lblScatter5"), 8, 312, 24, 18, "100");
-  lblScatter6 = MakeAxisLabel(c, QStringLiteral("lblScatter6"), 8, 112, 24, 18, "200");
-  lblScatter1 = MakeAxisLabel(c, QStringLiteral("lblScatter1"), kScatter1RightEdge - 6, 496, 6, 18,
-                              QString());
-  lblScatter2 = MakeAxisLabel(c, QStringLiteral("lblScatter2"), 8, 8, 6, 18, QString());
+  // The axis labels, hidden until a diagram shows.
+  lblScatter3 = MakeAxisLabel(c, QStringLiteral("lblScatter3"), 192, 496, "100", {24, 18});
+  lblScatter4 = MakeAxisLabel(c, QStringLiteral("lblScatter4"), 392, 496, "200", {24, 18});
+  lblScatter5 = MakeAxisLabel(c, QStringLiteral("lblScatter5"), 8, 312, "100", {24, 18});
+  lblScatter6 = MakeAxisLabel(c, QStringLiteral("lblScatter6"), 8, 112, "200", {24, 18});
+  lblScatter1 = MakeAxisLabel(c, QStringLiteral("lblScatter1"), kScatter1RightEdge - 6, 496,
+                              QString(), {6, 18});
+  lblScatter2 = MakeAxisLabel(c, QStringLiteral("lblScatter2"), 8, 8, QString(), {6, 18});
+  for (QLabel* label :
+       {lblScatter1, lblScatter2, lblScatter3, lblScatter4, lblScatter5, lblScatter6})
+    label->hide();
 
   imgCategoryMap = new PictureWidget(c, QStringLiteral("imgCategoryMap"), 8, 8, 512, 400);
   imgSavePic = new PictureWidget(c, QStringLiteral("imgSavePic"), 528, 288, 65, 57);

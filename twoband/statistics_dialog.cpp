@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -23,18 +22,6 @@ constexpr int kDiagramTop = 182;
 
 QColor ToQColor(Color c) {
   return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
-
-QLabel* AxisLabel(QWidget* parent, const char* name, int left, int top, const QString& text) {
-  QLabel* label = MakeLabel(parent, QString::fromLatin1(name), left, top, text);
-  label->setFont(SystemFont());
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::Window, Qt::black);
-  palette.setColor(QPalette::WindowText, Qt::white);
-  label->setPalette(palette);
-  label->setAutoFillBackground(true);
-  SetAutoSizeText(label, text);
-  return label;
 }
 
 }  // namespace
@@ -60,12 +47,16 @@ TfrmCategoryStatistics::TfrmCategoryStatistics(KanaWidth width, QWidget* parent)
       new PictureWidget(this, QStringLiteral("imgDiagram"), kDiagramLeft, kDiagramTop, 512, 512);
   // Over the diagram as on the main window, shifted with it.
   const int dx = kDiagramLeft - 8, dy = kDiagramTop - 8;
-  lblAxes[2] = AxisLabel(this, "lblAxis3", 192 + dx, 496 + dy, QStringLiteral("100"));
-  lblAxes[3] = AxisLabel(this, "lblAxis4", 392 + dx, 496 + dy, QStringLiteral("200"));
-  lblAxes[4] = AxisLabel(this, "lblAxis5", 8 + dx, 312 + dy, QStringLiteral("100"));
-  lblAxes[5] = AxisLabel(this, "lblAxis6", 8 + dx, 112 + dy, QStringLiteral("200"));
-  lblAxes[0] = AxisLabel(this, "lblAxis1", 507 + dx, 496 + dy, QString());
-  lblAxes[1] = AxisLabel(this, "lblAxis2", 8 + dx, 8 + dy, QString());
+  lblAxes[2] =
+      MakeAxisLabel(this, QStringLiteral("lblAxis3"), 192 + dx, 496 + dy, QStringLiteral("100"));
+  lblAxes[3] =
+      MakeAxisLabel(this, QStringLiteral("lblAxis4"), 392 + dx, 496 + dy, QStringLiteral("200"));
+  lblAxes[4] =
+      MakeAxisLabel(this, QStringLiteral("lblAxis5"), 8 + dx, 312 + dy, QStringLiteral("100"));
+  lblAxes[5] =
+      MakeAxisLabel(this, QStringLiteral("lblAxis6"), 8 + dx, 112 + dy, QStringLiteral("200"));
+  lblAxes[0] = MakeAxisLabel(this, QStringLiteral("lblAxis1"), 507 + dx, 496 + dy, QString());
+  lblAxes[1] = MakeAxisLabel(this, QStringLiteral("lblAxis2"), 8 + dx, 8 + dy, QString());
 
   const int right = kDiagramLeft + 512 + 8;
   lblScene = MakeLabel(this, QStringLiteral("lblScene"), right, kDiagramTop, QString());
