@@ -1,12 +1,11 @@
 // Windows bitmap (BMP) files of the picture export: 24-bit colour, written so
-// that an existing file is replaced only by a complete new one (ReplaceFile,
-// declared with the other careful writing in scene/file_write.h).
+// that an existing file is replaced only by a complete new one (ReplaceFile
+// of scene/file_write.h).
 #pragma once
 
 #include <string>
 
 #include "scene/bitmap.h"
-#include "scene/file_write.h"
 
 namespace quelvo {
 
