@@ -461,7 +461,8 @@ TEST(ImporterTest, FitWindowAtLineAndColumn) {
   };
   int n = 0;
   for (const auto& c : cases) {
-    const std::string prefix = "w" + std::to_string(++n);
+    std::string prefix = "w";  // step by step: "w" + ... sets off GCC 12's -Wrestrict
+    prefix += std::to_string(++n);
     std::vector<std::string> args = {in, "-o", dir.path().string(), "--fit", "--prefix", prefix};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const RunResult run = Import(args);
@@ -520,7 +521,8 @@ TEST(ImporterTest, NoDataLevelKeptForNoDataAlone) {
   };
   int n = 0;
   for (const auto& c : cases) {
-    const std::string prefix = "n" + std::to_string(++n);
+    std::string prefix = "n";  // step by step: "n" + ... sets off GCC 12's -Wrestrict
+    prefix += std::to_string(++n);
     const RunResult run =
         Import({in, "-o", dir.path().string(), "--prefix", prefix, "--line", "1", "--column",
                 c.column, "--range", "2000,8000", "--nodata-level", c.nodata_level});

@@ -54,10 +54,9 @@ TEST(PelundraAccuracy, TheSampleSceneClassifiedAndCheckedAgainstItsTruth) {
   std::ostringstream stdout_, stderr_;
   EXPECT_EQ(RunAssess({dir + "/sample_truth.dat", out.file("pupil.dat")}, stdout_, stderr_), 0);
   EXPECT_EQ(stderr_.str(), "");  // the map's header names the truth's scene
-  EXPECT_NE(stdout_.str().find("(" + std::to_string(m.Correct()) + "/" +
-                               std::to_string(m.Assessed()) + ")"),
-            std::string::npos)
-      << stdout_.str();
+  std::ostringstream counts;
+  counts << '(' << m.Correct() << '/' << m.Assessed() << ')';
+  EXPECT_NE(stdout_.str().find(counts.str()), std::string::npos) << stdout_.str();
   EXPECT_TRUE(modal.allAnswered());
   EXPECT_TRUE(modal.errors.isEmpty()) << modal.errors.join('\n').toStdString();
   SetBusyCursor(false);

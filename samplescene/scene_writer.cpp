@@ -159,8 +159,15 @@ std::string TruthBytes(const SampleScene& scene) {
   std::copy(scene.land.cover.begin(), scene.land.cover.end(), plane.cells.begin());
   std::string description =
       "Quelvo sample scene, seed " + std::to_string(scene.seed) + ", ground truth:";
-  for (int c = 1; c <= kCoverCount; ++c)
-    description += " " + std::to_string(c) + " " + CoverName(c) + (c < kCoverCount ? "," : "");
+  // Built step by step: a chain of + starting from a literal sets off a false
+  // -Wrestrict in GCC 12 at -O3.
+  for (int c = 1; c <= kCoverCount; ++c) {
+    description += ' ';
+    description += std::to_string(c);
+    description += ' ';
+    description += CoverName(c);
+    if (c < kCoverCount) description += ',';
+  }
   return Bytes(SampleHeader("TRUE", description), plane);
 }
 

@@ -44,8 +44,14 @@ int CreateFileBeside(const std::string& targetPath, const std::string& suffix, s
     stem.resize(cut);
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string leaf =
-        "." + stem + "." + std::to_string(random() % 1000000000u) + "." + suffix;
+    // Built step by step: a chain of + starting from a literal sets off a
+    // false -Wrestrict in GCC 12 at -O3.
+    std::string leaf = ".";
+    leaf += stem;
+    leaf += '.';
+    leaf += std::to_string(random() % 1000000000u);
+    leaf += '.';
+    leaf += suffix;
     name = (folder / leaf).string();
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
