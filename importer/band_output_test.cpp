@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -101,6 +102,33 @@ TEST(BandOutputTest, LongestLegalNamesAreWrittenAndReplaced) {
     WriteBandFilesTogether(dir.path().string(), {Output(path, replace ? 2 : 1)}, replace);
     EXPECT_EQ(Contents(path).back(), static_cast<char>(replace ? 2 : 1));
     EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{name});
+  }
+}
+
+// A replaced file is kept under a name of its own until the batch is
+// complete, and comes back when it fails, however long its name (and a name
+// of many-byte characters is cut at a character boundary).
+TEST(BandOutputTest, ALongNamedFileReplacedInAFailedBatchComesBack) {
+  TempDir dir;
+  const std::string folder = dir.path().string();
+  std::string kana;
+  for (int i = 0; i < 85; ++i) kana += "あ";  // 255 bytes
+  const std::string names[] = {std::string(240, 'n') + ".dat", kana};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    const std::string path = dir.file(name);
+    ASSERT_NO_THROW(WriteBandFilesTogether(folder, {Output(path, 1)}, false));
+    // The second file cannot be placed: a folder with a file in it is in the way.
+    std::filesystem::create_directories(dir.file("z.dat/inside"));
+    EXPECT_THROW(
+        WriteBandFilesTogether(folder, {Output(path, 2), Output(dir.file("z.dat"), 3)}, true),
+        ImportError);
+    EXPECT_EQ(Contents(path).back(), 1);
+    std::vector<std::string> both{name, "z.dat"};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(FolderListing(dir.path()), both);
+    std::filesystem::remove_all(dir.file("z.dat"));
+    std::filesystem::remove(path);
   }
 }
 
