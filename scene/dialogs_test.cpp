@@ -195,6 +195,23 @@ TEST(PictureWidget, ScreenPixelsOfBothWidths) {
   }
 }
 
+// A picture that covers its widget paints every pixel, so the widget is made
+// opaque (what lies beneath is not painted first); one that does not cover it
+// leaves the widget as it was.
+TEST(PictureWidget, OpaqueOnceItsPictureCoversIt) {
+  QWidget parent;
+  auto* narrow = new PictureWidget(&parent, "narrow", 0, 0, 40, 30);
+  auto* covering = new PictureWidget(&parent, "covering", 0, 0, 40, 30);
+  narrow->picture().resize(39, 30);
+  covering->picture().resize(40, 30);
+  for (int round = 0; round < 2; ++round) {
+    narrow->grab();
+    covering->grab();
+    EXPECT_FALSE(narrow->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_TRUE(covering->testAttribute(Qt::WA_OpaquePaintEvent));
+  }
+}
+
 // The dark pixels of a widget as it is drawn.
 int Ink(QWidget* widget) {
   const QImage image = widget->grab().toImage();

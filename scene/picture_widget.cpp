@@ -85,8 +85,11 @@ void PictureWidget::paintEvent(QPaintEvent* event) {
   if (picture_.empty()) return;
   // A picture that covers the whole widget paints every pixel of it, so the
   // controls beneath (the pictures stacked at the same place) need not be
-  // painted first; the pictures of the programs keep their size once made.
-  if (picture_.width() >= width() && picture_.height() >= height())
+  // painted first; the pictures of the programs keep their size once made,
+  // so the widget is marked opaque once, at the first such paint (callers
+  // draw on picture() in place, so a change of picture has no one place).
+  if (!testAttribute(Qt::WA_OpaquePaintEvent) && picture_.width() >= width() &&
+      picture_.height() >= height())
     setAttribute(Qt::WA_OpaquePaintEvent);
   const QRect r = event->rect().intersected(QRect(0, 0, picture_.width(), picture_.height()));
   if (r.isEmpty()) return;
