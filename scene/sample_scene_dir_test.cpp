@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <system_error>
 
 #include "scene/testing/band_fixture.h"
 
@@ -12,12 +13,15 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
+// The build tree may be out of reach (a user who cannot enter the folder it
+// lies in): then it is passed over, as a missing one is.
 TEST(SampleSceneDir, PrefersTheBuildTreeFolder) {
   const std::string dir = SampleSceneDir();
-  if (std::filesystem::is_directory(QUELVO_SAMPLE_BUILD_DIR_FOR_TEST))
+  std::error_code ec;
+  if (std::filesystem::is_directory(QUELVO_SAMPLE_BUILD_DIR_FOR_TEST, ec))
     EXPECT_EQ(dir, QUELVO_SAMPLE_BUILD_DIR_FOR_TEST);
   else
-    EXPECT_TRUE(dir.empty() || std::filesystem::is_directory(dir));
+    EXPECT_TRUE(dir.empty() || std::filesystem::is_directory(dir, ec));
 }
 
 // An installed program (<prefix>/bin/ulvin) starts in <prefix>/share/quelvo/sample,
