@@ -139,9 +139,9 @@ TEST(Discriminant, FirstFailureIsWhereTheDirectEvaluationFirstFails) {
             (DiscriminantFailure{ErrorKind::FloatOverflow, 6, 0}));
 }
 
-// The map by the rule, written directly from Discriminant.
-FeatureSpaceMap ReferenceMap(const CategoryTable& cats, const CategoryFlags& used) {
-  FeatureSpaceMap map;
+// The map by the rule, written directly from Discriminant pair by pair; where
+// it fails, the pairs before are written and the rest left as they were.
+void FillByTheRule(const CategoryTable& cats, const CategoryFlags& used, FeatureSpaceMap& map) {
   for (int b = 0; b <= 255; ++b) {
     for (int a = 0; a <= 255; ++a) {
       int best = 0;
@@ -157,6 +157,11 @@ FeatureSpaceMap ReferenceMap(const CategoryTable& cats, const CategoryFlags& use
       map.at(a, b) = static_cast<std::uint8_t>(best);
     }
   }
+}
+
+FeatureSpaceMap ReferenceMap(const CategoryTable& cats, const CategoryFlags& used) {
+  FeatureSpaceMap map;
+  FillByTheRule(cats, used, map);
   return map;
 }
 
@@ -289,20 +294,7 @@ TEST(DiscriminantMap, EqualsTheDefinitionOnStrainingCategories) {
     FeatureSpaceMap expected = Filled(0);
     std::optional<ErrorKind> failure;
     try {
-      for (int b = 0; b <= 255; ++b)
-        for (int a = 0; a <= 255; ++a) {
-          int best = 0;
-          float bestValue = 0;
-          for (int k = 1; k <= 6; ++k) {
-            if (!used[k]) continue;
-            const float g = Discriminant(a, b, cats[k]);
-            if (best == 0 || g < bestValue) {
-              best = k;
-              bestValue = g;
-            }
-          }
-          expected.at(a, b) = static_cast<std::uint8_t>(best);
-        }
+      FillByTheRule(cats, used, expected);
     } catch (const QuelvoError& e) {
       failure = e.kind();
     }

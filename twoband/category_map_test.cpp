@@ -97,6 +97,16 @@ TEST(PaintCategoryMap, EachPixelThroughTheMap) {
     }
 }
 
+// Two planes holding every pair of levels once in their first 65,536 cells,
+// then noise from the seed.
+void EveryPairThenNoise(std::uint32_t state, BandPlane& first, BandPlane& second) {
+  for (std::size_t i = 0; i < first.cells.size(); ++i) {
+    state = state * 1664525 + 1013904223;
+    first.cells[i] = static_cast<std::uint8_t>(i < 65536 ? i / 256 : state >> 24);
+    second.cells[i] = static_cast<std::uint8_t>(i < 65536 ? i % 256 : state >> 16);
+  }
+}
+
 // Both vector widths against the pixel-by-pixel definition, over every pair
 // of levels (the last, (255, 255), included: the gather reads past the map's
 // end in a copy with room for it) and a map holding every byte value, codes
@@ -104,13 +114,7 @@ TEST(PaintCategoryMap, EachPixelThroughTheMap) {
 TEST(PaintCategoryMap, BothWidthsEqualTheDefinitionForEveryPairAndCode) {
   auto first = std::make_unique<BandPlane>();
   auto second = std::make_unique<BandPlane>();
-  std::uint32_t state = 5;
-  for (std::size_t i = 0; i < first->cells.size(); ++i) {
-    state = state * 1664525 + 1013904223;
-    // Every pair once in the first 65,536 cells, then noise.
-    first->cells[i] = static_cast<std::uint8_t>(i < 65536 ? i / 256 : state >> 24);
-    second->cells[i] = static_cast<std::uint8_t>(i < 65536 ? i % 256 : state >> 16);
-  }
+  EveryPairThenNoise(5, *first, *second);
   FeatureSpaceMap map;
   for (std::size_t i = 0; i < map.codes.size(); ++i)
     map.codes[i] = static_cast<std::uint8_t>(i * 7 % 256);
@@ -136,12 +140,7 @@ TEST(PaintCategoryMap, BothWidthsEqualTheDefinitionForEveryPairAndCode) {
 TEST(PaintCategoryMap, KeepsTheCodesItPaintsFrom) {
   auto first = std::make_unique<BandPlane>();
   auto second = std::make_unique<BandPlane>();
-  std::uint32_t state = 11;
-  for (std::size_t i = 0; i < first->cells.size(); ++i) {
-    state = state * 1664525 + 1013904223;
-    first->cells[i] = static_cast<std::uint8_t>(i < 65536 ? i / 256 : state >> 24);
-    second->cells[i] = static_cast<std::uint8_t>(i < 65536 ? i % 256 : state >> 16);
-  }
+  EveryPairThenNoise(11, *first, *second);
   FeatureSpaceMap map;
   for (std::size_t i = 0; i < map.codes.size(); ++i)
     map.codes[i] = static_cast<std::uint8_t>(i * 11 % 256);

@@ -26,6 +26,21 @@ struct Scene {
   }
 };
 
+// The swatches' colours, no category black.
+CategoryColorTable SwatchColors() {
+  CategoryColorTable colors{};
+  for (int k = 0; k <= kCategoryCount; ++k) colors[k] = CategoryColors[k];
+  return colors;
+}
+
+// Every code 0..6 over the feature space, no category included.
+FeatureSpaceMap MixedCodeMap() {
+  FeatureSpaceMap map;
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; ++b) map.at(a, b) = (a * b) % 7;
+  return map;
+}
+
 void BM_PaintComposite(benchmark::State& state) {
   Scene scene;
   Bitmap picture;
@@ -94,8 +109,7 @@ void BM_DrawFeatureSpaceMap(benchmark::State& state) {
   FeatureSpaceMap map;
   for (int a = 0; a < 256; ++a)
     for (int b = 0; b < 256; ++b) map.at(a, b) = 1 + (a + b) % 6;
-  CategoryColorTable colors{};
-  for (int k = 0; k <= kCategoryCount; ++k) colors[k] = CategoryColors[k];
+  const CategoryColorTable colors = SwatchColors();
   Bitmap picture;
   for (auto _ : state) {
     DrawFeatureSpaceMap(diagram, map, colors, picture);
@@ -106,11 +120,8 @@ BENCHMARK(BM_DrawFeatureSpaceMap)->Unit(benchmark::kMillisecond);
 
 void BM_PaintCategoryMap(benchmark::State& state) {
   Scene scene;
-  FeatureSpaceMap map;
-  for (int a = 0; a < 256; ++a)
-    for (int b = 0; b < 256; ++b) map.at(a, b) = (a * b) % 7;
-  CategoryColorTable colors{};
-  for (int k = 0; k <= kCategoryCount; ++k) colors[k] = CategoryColors[k];
+  const FeatureSpaceMap map = MixedCodeMap();
+  const CategoryColorTable colors = SwatchColors();
   Bitmap picture;
   for (auto _ : state) {
     PaintCategoryMap(*scene.first, *scene.second, map, colors, picture);
@@ -122,11 +133,8 @@ BENCHMARK(BM_PaintCategoryMap);
 // As the program paints: the codes kept as well, for the evaluation menu.
 void BM_PaintCategoryMapKeepingCodes(benchmark::State& state) {
   Scene scene;
-  FeatureSpaceMap map;
-  for (int a = 0; a < 256; ++a)
-    for (int b = 0; b < 256; ++b) map.at(a, b) = (a * b) % 7;
-  CategoryColorTable colors{};
-  for (int k = 0; k <= kCategoryCount; ++k) colors[k] = CategoryColors[k];
+  const FeatureSpaceMap map = MixedCodeMap();
+  const CategoryColorTable colors = SwatchColors();
   Bitmap picture;
   auto codes = std::make_unique<BandPlane>();
   for (auto _ : state) {
