@@ -126,7 +126,7 @@ std::string KindText(mode_t mode) {
   if (S_ISFIFO(mode)) return "a pipe";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
   if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
+  return "a special file";
 }
 
 // One band file read whole, or the line that says why it could not be.
@@ -142,6 +142,8 @@ struct ReadResult {
 // tool; a regular file reads the same either way.
 ReadResult Read(const std::string& path) {
   ReadResult result{nullptr, {}, {}};
+  const std::string endsEarly =
+      "not a band file: it ends before " + std::to_string(kBandFileSize) + " bytes";
   const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     result.failure = path.empty() ? "no such file" : OpenFailureText(path, errno);
@@ -155,7 +157,7 @@ ReadResult Read(const std::string& path) {
   } else if (!S_ISREG(st.st_mode)) {
     result.failure = "not a band file: " + KindText(st.st_mode) + ", not a regular file";
   } else if (st.st_size < kBandFileSize) {
-    result.failure = "not a band file: it ends before " + std::to_string(kBandFileSize) + " bytes";
+    result.failure = endsEarly;
   } else if (st.st_size > kBandFileSize) {
     result.failure = "not a band file: it goes on past " + std::to_string(kBandFileSize) +
                      " bytes (" + std::to_string(st.st_size) + ")";
@@ -167,9 +169,7 @@ ReadResult Read(const std::string& path) {
       result.plane.reset();
       // The file shrank while it was read, or the disk failed.
       result.failure =
-          e.kind() == ErrorKind::ReadPastEnd
-              ? "not a band file: it ends before " + std::to_string(kBandFileSize) + " bytes"
-              : "read error: " + ReasonText(e.code());
+          e.kind() == ErrorKind::ReadPastEnd ? endsEarly : "read error: " + ReasonText(e.code());
     }
   }
   ::close(fd);
