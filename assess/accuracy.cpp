@@ -1,11 +1,24 @@
 #include "assess/accuracy.h"
 
+#include <charconv>
+
 namespace quelvo {
 
 double Fraction::value() const {
   if (!defined()) return 0;
   return static_cast<double>(static_cast<long double>(numerator) /
                              static_cast<long double>(denominator));
+}
+
+std::string DecimalText(const Fraction& f, int decimals) {
+  if (!f.defined()) return {};
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, f.value(), std::chars_format::fixed, decimals);
+  std::string text(buffer, result.ptr);
+  // A tiny negative value rounds to zero: no sign then.
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
 }
 
 std::int32_t ConfusionMatrix::RowTotal(int r) const {
@@ -102,6 +115,25 @@ std::optional<CodeAt> FindCodeAbove(const BandPlane& plane, int max) {
       if (line[x] > max) return CodeAt{{x, y}, line[x]};
   }
   return std::nullopt;
+}
+
+std::vector<int> NotAssessedCounts::Codes() const {
+  std::vector<int> codes;
+  for (int code = 0; code < 256; ++code)
+    if (pixels[code] != 0) codes.push_back(code);
+  return codes;
+}
+
+NotAssessedCounts CountNotAssessed(const BandPlane& reference, const BandPlane& map) {
+  NotAssessedCounts counts;
+  const std::uint8_t* ref = reference.cells.data();
+  const std::uint8_t* got = map.cells.data();
+  for (std::size_t i = 0; i < reference.cells.size(); ++i) {
+    if (kIndex.row[ref[i]] != 0) continue;
+    ++counts.pixels[ref[i]];
+    if (kIndex.column[got[i]] == 0) ++counts.noCategory[ref[i]];
+  }
+  return counts;
 }
 
 bool HasAssessedPixels(const BandPlane& reference) {

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "scene/band_file.h"
 #include "scene/bitmap.h"
@@ -29,6 +31,10 @@ struct Fraction {
   double value() const;
   friend bool operator==(const Fraction&, const Fraction&) = default;
 };
+
+// The fraction as a decimal with the given number of decimals, written the
+// same way in every locale (0.9721); "" when it has no value.
+std::string DecimalText(const Fraction& f, int decimals = 4);
 
 struct ConfusionMatrix {
   // count[r][m]: the pixels whose reference code is r (1..6) and whose map
@@ -76,6 +82,19 @@ struct CodeAt {
   int code = 0;
 };
 std::optional<CodeAt> FindCodeAbove(const BandPlane& plane, int max);
+
+// The reference pixels that are not assessed, by reference code (0 and
+// 7..255: the sample scene's cloud 7 and shadow 8, say): how many there are
+// and how many of them the map leaves without a category (code 0, or a code
+// above 6 as CountConfusion takes it). A map that keeps clouds and shadows
+// out of the six categories shows it here.
+struct NotAssessedCounts {
+  std::array<std::int32_t, 256> pixels{};      // reference pixels of each code; 0 for 1..6
+  std::array<std::int32_t, 256> noCategory{};  // of those, the ones the map gives no category
+  // The codes the reference holds outside 1..6, ascending.
+  std::vector<int> Codes() const;
+};
+NotAssessedCounts CountNotAssessed(const BandPlane& reference, const BandPlane& map);
 
 // Whether any pixel of the reference is assessed (holds a code 1..6).
 bool HasAssessedPixels(const BandPlane& reference);

@@ -1,23 +1,10 @@
 #include "assess/accuracy_csv.h"
 
-#include <charconv>
-
 namespace quelvo {
-
-std::string DecimalText(const Fraction& f, int decimals) {
-  if (!f.defined()) return {};
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, f.value(), std::chars_format::fixed, decimals);
-  std::string text(buffer, result.ptr);
-  // A tiny negative value rounds to zero: no sign then.
-  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  return text;
-}
 
 std::string CsvField(std::string_view text) {
   std::string field(text);
-  if (!field.empty() && std::string_view("=+-@").find(field[0]) != std::string_view::npos)
+  if (!field.empty() && std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos)
     field.insert(0, 1, '\'');
   if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
   std::string quoted = "\"";
@@ -51,6 +38,9 @@ class Line {
   bool first_ = true;
 };
 
+// The map columns: the six categories, then no category.
+constexpr int kMapColumns[kMapCodes] = {1, 2, 3, 4, 5, 6, 0};
+
 }  // namespace
 
 std::string AccuracyTableCsv(const Accuracy& a,
@@ -60,7 +50,7 @@ std::string AccuracyTableCsv(const Accuracy& a,
   Line header;
   header << "reference"
          << "name";
-  for (int c = 0; c < kMapCodes; ++c) header << "map_" + std::to_string(c);
+  for (int c : kMapColumns) header << "map_" + std::to_string(c);
   header << "total"
          << "producers_accuracy"
          << "omission_error";
@@ -68,23 +58,23 @@ std::string AccuracyTableCsv(const Accuracy& a,
   for (int r = 1; r <= kAssessedClasses; ++r) {
     Line row;
     row << r << CsvField(names[r]);
-    for (int c = 0; c < kMapCodes; ++c) row << m.count[r][c];
+    for (int c : kMapColumns) row << m.count[r][c];
     row << m.RowTotal(r) << DecimalText(a.classes[r].producers)
         << DecimalText(a.classes[r].omission);
     csv += row.str();
   }
   Line total;
   total << "total" << std::string();
-  for (int c = 0; c < kMapCodes; ++c) total << m.ColumnTotal(c);
+  for (int c : kMapColumns) total << m.ColumnTotal(c);
   total << m.Assessed();
   csv += total.blanks(2).str();
   // No category (map_0) is no class: it has no user's accuracy.
   for (const bool users : {true, false}) {
     Line row;
-    row << (users ? "users_accuracy" : "commission_error") << std::string() << std::string();
+    row << (users ? "users_accuracy" : "commission_error") << std::string();
     for (int c = 1; c < kMapCodes; ++c)
       row << DecimalText(users ? a.classes[c].users : a.classes[c].commission);
-    csv += row.blanks(3).str();
+    csv += row.blanks(4).str();
   }
   const std::pair<const char*, std::string> figures[] = {
       {"assessed", std::to_string(m.Assessed())},
@@ -103,7 +93,7 @@ std::string AccuracyTableCsv(const Accuracy& a,
   return csv;
 }
 
-std::string SummaryCsvHeader() {
+std::string SummaryCsvHeader(const NotAssessedCounts& notAssessed) {
   Line header;
   header << "map"
          << "assessed"
@@ -112,15 +102,22 @@ std::string SummaryCsvHeader() {
          << "kappa";
   for (const char* what : {"producers_accuracy_", "users_accuracy_"})
     for (int k = 1; k <= kAssessedClasses; ++k) header << what + std::to_string(k);
+  for (int code : notAssessed.Codes()) {
+    const std::string reference = "reference_" + std::to_string(code);
+    header << reference + "_pixels" << reference + "_no_category";
+  }
   return header.str();
 }
 
-std::string SummaryCsvRow(const std::string& map, const Accuracy& a) {
+std::string SummaryCsvRow(const std::string& map, const Accuracy& a,
+                          const NotAssessedCounts& notAssessed) {
   Line row;
   row << CsvField(map) << a.matrix.Assessed() << a.matrix.Correct() << DecimalText(a.overall)
       << DecimalText(a.kappa);
   for (int k = 1; k <= kAssessedClasses; ++k) row << DecimalText(a.classes[k].producers);
   for (int k = 1; k <= kAssessedClasses; ++k) row << DecimalText(a.classes[k].users);
+  for (int code : notAssessed.Codes())
+    row << notAssessed.pixels[code] << notAssessed.noCategory[code];
   return row.str();
 }
 

@@ -11,17 +11,15 @@
 
 namespace quelvo {
 
-// The fraction as a decimal with the given number of decimals; "" when it has
-// no value.
-std::string DecimalText(const Fraction& f, int decimals = 4);
-
 // One CSV field: quoted when it holds a comma, quote or line end (quotes
 // doubled); a text a spreadsheet would take for a formula (=, +, -, @ first)
-// gets a leading apostrophe.
+// gets a leading apostrophe, and so does one that starts with a tab or a
+// carriage return, which some spreadsheets pass over before such a sign.
 std::string CsvField(std::string_view text);
 
 // The table of one assessment. Header:
-//   reference,name,map_0,...,map_6,total,producers_accuracy,omission_error
+//   reference,name,map_1,...,map_6,map_0,total,producers_accuracy,omission_error
+// (no category, map_0, last, as the accuracy dialog shows it)
 // then a row per reference class 1..6 (name: names[k], the text the student
 // gave the category), and the rows "total", "users_accuracy" and
 // "commission_error" under the map columns. The whole table's figures follow
@@ -32,8 +30,12 @@ std::string AccuracyTableCsv(const Accuracy& accuracy,
 
 // The summary of many maps scored against one reference: the header
 //   map,assessed,correct,overall_accuracy,kappa,producers_accuracy_1..6,users_accuracy_1..6
-// (one line, with LF), and one row per map.
-std::string SummaryCsvHeader();
-std::string SummaryCsvRow(const std::string& map, const Accuracy& accuracy);
+// then, for each code c the reference holds outside 1..6 (notAssessed.Codes()),
+//   reference_c_pixels,reference_c_no_category
+// (one line, with LF), and one row per map, its notAssessed counted against
+// the same reference.
+std::string SummaryCsvHeader(const NotAssessedCounts& notAssessed = {});
+std::string SummaryCsvRow(const std::string& map, const Accuracy& accuracy,
+                          const NotAssessedCounts& notAssessed = {});
 
 }  // namespace quelvo

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <memory>
 
 namespace quelvo {
@@ -24,25 +23,15 @@ Accuracy SmallAssessment() {
   return AssessAccuracy(CountConfusion(*reference, *map));
 }
 
-TEST(AccuracyCsv, DecimalsAreLocaleFreeAndEmptyWithoutValue) {
-  // A locale with a decimal comma must not change the file.
-  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-  EXPECT_EQ(DecimalText({9721, 10000}), "0.9721");
-  std::setlocale(LC_NUMERIC, previous.c_str());
-  EXPECT_EQ(DecimalText({2, 3}), "0.6667");
-  EXPECT_EQ(DecimalText({1, 1}), "1.0000");
-  EXPECT_EQ(DecimalText({-1, 4}), "-0.2500");
-  EXPECT_EQ(DecimalText({-1, 1000000}), "0.0000");
-  EXPECT_EQ(DecimalText({0, 0}), "");
-}
-
 TEST(AccuracyCsv, FieldsAreQuotedAndNeverFormulas) {
   EXPECT_EQ(CsvField("森林"), "森林");
   EXPECT_EQ(CsvField("water, deep"), "\"water, deep\"");
   EXPECT_EQ(CsvField("the \"lake\""), "\"the \"\"lake\"\"\"");
   EXPECT_EQ(CsvField("=1+1"), "'=1+1");
   EXPECT_EQ(CsvField("-soil,x"), "\"'-soil,x\"");
+  // A tab or carriage return first, which a spreadsheet may pass over.
+  EXPECT_EQ(CsvField("\t=1+1"), "'\t=1+1");
+  EXPECT_EQ(CsvField("\r@SUM(A1)"), "\"'\r@SUM(A1)\"");
 }
 
 TEST(AccuracyCsv, TableOfOneAssessment) {
@@ -50,17 +39,17 @@ TEST(AccuracyCsv, TableOfOneAssessment) {
   // Class 1: row 8, column 6 + 1 = 7; class 2: row 4, column 3.
   // N = 12, d = 9, S = 8 * 7 + 4 * 3 = 68: kappa = (108 - 68) / (144 - 68) = 40 / 76.
   EXPECT_EQ(AccuracyTableCsv(SmallAssessment(), names),
-            "reference,name,map_0,map_1,map_2,map_3,map_4,map_5,map_6,total,producers_accuracy,"
+            "reference,name,map_1,map_2,map_3,map_4,map_5,map_6,map_0,total,producers_accuracy,"
             "omission_error\n"
-            "1,\"水域, 深い\",2,6,0,0,0,0,0,8,0.7500,0.2500\n"
-            "2,浅い水,0,1,3,0,0,0,0,4,0.7500,0.2500\n"
+            "1,\"水域, 深い\",6,0,0,0,0,0,2,8,0.7500,0.2500\n"
+            "2,浅い水,1,3,0,0,0,0,0,4,0.7500,0.2500\n"
             "3,,0,0,0,0,0,0,0,0,,\n"
             "4,,0,0,0,0,0,0,0,0,,\n"
             "5,,0,0,0,0,0,0,0,0,,\n"
             "6,,0,0,0,0,0,0,0,0,,\n"
-            "total,,2,7,3,0,0,0,0,12,,\n"
-            "users_accuracy,,,0.8571,1.0000,,,,,,,\n"
-            "commission_error,,,0.1429,0.0000,,,,,,,\n"
+            "total,,7,3,0,0,0,0,2,12,,\n"
+            "users_accuracy,,0.8571,1.0000,,,,,,,,\n"
+            "commission_error,,0.1429,0.0000,,,,,,,,\n"
             "assessed,,,,,,,,,12,,\n"
             "correct,,,,,,,,,9,,\n"
             "overall_accuracy,,,,,,,,,0.7500,,\n"
@@ -78,6 +67,17 @@ TEST(AccuracyCsv, SummaryHeaderAndRow) {
             "users_accuracy_5,users_accuracy_6\n");
   EXPECT_EQ(SummaryCsvRow("class/anna, map.dat", SmallAssessment()),
             "\"class/anna, map.dat\",12,9,0.7500,0.5263,0.7500,0.7500,,,,,0.8571,1.0000,,,,\n");
+  // The reference's codes outside 1..6 add two columns each, in code order.
+  NotAssessedCounts clouds;
+  clouds.pixels[8] = 2;
+  clouds.pixels[7] = 10;
+  clouds.noCategory[7] = 4;
+  EXPECT_EQ(SummaryCsvHeader(clouds),
+            SummaryCsvHeader().substr(0, SummaryCsvHeader().size() - 1) +
+                ",reference_7_pixels,reference_7_no_category,reference_8_pixels,"
+                "reference_8_no_category\n");
+  EXPECT_EQ(SummaryCsvRow("m.dat", SmallAssessment(), clouds),
+            "m.dat,12,9,0.7500,0.5263,0.7500,0.7500,,,,,0.8571,1.0000,,,,,10,4,2,0\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
 #include <memory>
 
@@ -134,6 +135,51 @@ TEST(Accuracy, MapCodesAboveSixAreFoundAndCountAsNoCategory) {
   const ConfusionMatrix m = CountConfusion(*Plane([](int) { return 3; }), *map);
   EXPECT_EQ(m.count[3][0], 1);
   EXPECT_EQ(m.count[3][3], kPixels - 1);
+}
+
+TEST(Accuracy, DecimalsAreLocaleFreeAndEmptyWithoutValue) {
+  // A locale with a decimal comma must not change the file.
+  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  EXPECT_EQ(DecimalText({9721, 10000}), "0.9721");
+  std::setlocale(LC_NUMERIC, previous.c_str());
+  EXPECT_EQ(DecimalText({2, 3}), "0.6667");
+  EXPECT_EQ(DecimalText({1, 1}), "1.0000");
+  EXPECT_EQ(DecimalText({-1, 4}), "-0.2500");
+  EXPECT_EQ(DecimalText({-1, 1000000}), "0.0000");
+  EXPECT_EQ(DecimalText({0, 0}), "");
+}
+
+// What the map made of the pixels that are not assessed, by reference code:
+// 100 of cloud (7), of which the map leaves 60 without category, gives 30
+// class 3 and 10 a code above 6 (no category, as in the matrix); 30 of shadow
+// (8), all given class 2; 70 of class 1, all left without category, which
+// are assessed and so not counted here; and the rest of code 0, of which the
+// map leaves every seventh without category.
+TEST(Accuracy, NotAssessedPixelsLeftWithoutCategoryByReferenceCode) {
+  const auto reference = Plane([](int i) { return i < 100 ? 7 : i < 130 ? 8 : i < 200 ? 1 : 0; });
+  const auto map = Plane([](int i) {
+    if (i < 60) return 0;
+    if (i < 90) return 3;
+    if (i < 100) return 200;
+    if (i < 130) return 2;
+    if (i < 200) return 0;
+    return i % 7 == 0 ? 0 : 4;
+  });
+  const NotAssessedCounts n = CountNotAssessed(*reference, *map);
+  EXPECT_EQ(n.Codes(), (std::vector<int>{0, 7, 8}));
+  EXPECT_EQ(n.pixels[7], 100);
+  EXPECT_EQ(n.noCategory[7], 70);
+  EXPECT_EQ(n.pixels[8], 30);
+  EXPECT_EQ(n.noCategory[8], 0);
+  EXPECT_EQ(n.pixels[1], 0);
+  EXPECT_EQ(n.noCategory[1], 0);
+  EXPECT_EQ(n.pixels[0], kPixels - 200);
+  // The multiples of 7 from 203 to 204,799: 29,257 - 28.
+  EXPECT_EQ(n.noCategory[0], 29229);
+  // The same pixels the matrix puts in its row of the not assessed.
+  EXPECT_EQ(n.pixels[0] + n.pixels[7] + n.pixels[8],
+            CountConfusion(*reference, *map).NotAssessed());
 }
 
 TEST(Accuracy, AssessedPixelsAreThoseOfCodesOneToSix) {

@@ -1,10 +1,14 @@
 #include "assess/assess_tool.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -64,25 +68,65 @@ AssessOptions ParseAssessOptions(const std::vector<std::string>& args) {
   return o;
 }
 
-// Why reading a band file failed, in one line of plain English (the tool's
-// language), without the path.
-std::string ReadFailureText(const QuelvoError& e) {
-  switch (e.kind()) {
-    case ErrorKind::FileNotFound:
-      return "no such file";
-    case ErrorKind::BadFileName:
-      return "no such folder on the way to the file";
-    case ErrorKind::TooManyFiles:
+// Why a call on a file failed, from its errno, in one line of plain English
+// (the tool's language), without the path. A missing file is told apart
+// where it matters, by the caller.
+std::string ReasonText(int err) {
+  switch (err) {
+    case ENOTDIR:
+      return "a name on the way to the file is not a folder";
+    case ELOOP:
+      return "too many symbolic links on the way (a loop of links?)";
+    case ENAMETOOLONG:
+      return "the name is too long";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EROFS:
+      return "read-only file system";
+    case EISDIR:
+      return "is a folder";
+    case EMFILE:
+    case ENFILE:
       return "too many open files";
-    case ErrorKind::AccessDenied:
-      return e.code() == EISDIR ? "is a folder, not a band file" : "permission denied";
-    case ErrorKind::ReadPastEnd:
-      return "not a band file: it ends before " + std::to_string(kBandFileSize) + " bytes";
-    case ErrorKind::IoError:
-      return std::string("read error: ") + std::strerror(e.code());
-    default:
-      return "cannot be read";
+    case ENOSPC:
+      return "no space left on the disk";
+    case EDQUOT:
+      return "disk quota exceeded";
+    default: {
+      std::string text = std::strerror(err);
+      if (!text.empty())
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+      return text;
+    }
   }
+}
+
+// The folder a path names its file in ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Why a band file could not be opened. A missing file in an existing folder,
+// a link to a missing file and a missing folder on the way are told apart.
+std::string OpenFailureText(const std::string& path, int err) {
+  if (err != ENOENT) return ReasonText(err);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    return "a symbolic link to a file that does not exist";
+  if (::stat(FolderOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return "no such folder on the way to the file";
+  return "no such file";
+}
+
+// What a file that is not a regular file is.
+std::string KindText(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
 }
 
 // One band file read whole, or the line that says why it could not be.
@@ -92,14 +136,43 @@ struct ReadResult {
   std::string failure;
 };
 
+// A band file is exactly a header and a plane, from a regular file: a longer
+// file, a device, a pipe or a folder is refused by name before anything is
+// read. Opened without blocking, so that a pipe or a device cannot hang the
+// tool; a regular file reads the same either way.
 ReadResult Read(const std::string& path) {
-  ReadResult result{std::make_unique<BandPlane>(), {}, {}};
-  try {
-    ReadBandFile(path, result.header, *result.plane);
-  } catch (const QuelvoError& e) {
-    result.plane.reset();
-    result.failure = ReadFailureText(e);
+  ReadResult result{nullptr, {}, {}};
+  const std::string endsEarly =
+      "not a band file: it ends before " + std::to_string(kBandFileSize) + " bytes";
+  const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    result.failure = path.empty() ? "no such file" : OpenFailureText(path, errno);
+    return result;
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    result.failure = ReasonText(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    result.failure = "is a folder, not a band file";
+  } else if (!S_ISREG(st.st_mode)) {
+    result.failure = "not a band file: " + KindText(st.st_mode) + ", not a regular file";
+  } else if (st.st_size < kBandFileSize) {
+    result.failure = endsEarly;
+  } else if (st.st_size > kBandFileSize) {
+    result.failure = "not a band file: it goes on past " + std::to_string(kBandFileSize) +
+                     " bytes (" + std::to_string(st.st_size) + ")";
+  } else {
+    result.plane = std::make_unique<BandPlane>();
+    try {
+      ReadBandFileFrom(fd, path, result.header, *result.plane);
+    } catch (const QuelvoError& e) {
+      result.plane.reset();
+      // The file shrank while it was read, or the disk failed.
+      result.failure =
+          e.kind() == ErrorKind::ReadPastEnd ? endsEarly : "read error: " + ReasonText(e.code());
+    }
+  }
+  ::close(fd);
   return result;
 }
 
@@ -107,12 +180,21 @@ std::string Figure(const Fraction& f) {
   return f.defined() ? DecimalText(f) : "undefined";
 }
 
-// "overall accuracy 0.9721 (51234/52700), kappa 0.9612"
-std::string SummaryLine(const Accuracy& a) {
+// "overall accuracy 0.9721 (51234/52700), kappa 0.9612", then, where the
+// reference holds codes outside 1..6, how many of their pixels the map left
+// without category: "; no category where the reference is 7: 4100/4523, 8: 30/900".
+std::string SummaryLine(const Accuracy& a, const NotAssessedCounts& notAssessed) {
   std::string line = "overall accuracy " + Figure(a.overall) + " (" +
                      std::to_string(a.overall.numerator) + "/" +
                      std::to_string(a.overall.denominator) + "), kappa " + Figure(a.kappa);
   if (a.overall.defined() && !a.kappa.defined()) line += " (chance agreement is 1)";
+  const char* separator = "; no category where the reference is ";
+  for (int code : notAssessed.Codes()) {
+    line += separator;
+    line += std::to_string(code) + ": " + std::to_string(notAssessed.noCategory[code]) + "/" +
+            std::to_string(notAssessed.pixels[code]);
+    separator = ", ";
+  }
   return line;
 }
 
@@ -136,11 +218,9 @@ std::vector<std::string> SceneFieldsThatDiffer(const HeaderBytes& a, const Heade
   return differ;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {
-  }, sb{};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+bool SameFile(const struct stat& st, const std::string& other) {
+  struct stat so {};
+  return ::stat(other.c_str(), &so) == 0 && st.st_dev == so.st_dev && st.st_ino == so.st_ino;
 }
 
 bool EndsWithCsv(const std::string& path) {
@@ -151,17 +231,106 @@ bool EndsWithCsv(const std::string& path) {
   return end == ".csv";
 }
 
-// The CSV file must not replace what the teacher needs: an input of this very
-// command, or an existing file that is not a CSV file (a band file taken as
-// the name by a shell pattern after --csv, say).
-std::optional<std::string> CsvTargetProblem(const AssessOptions& o) {
-  if (SameFile(*o.csv, o.reference)) return "is the reference; not replaced";
-  for (const auto& map : o.maps)
-    if (SameFile(*o.csv, map)) return "is one of the maps; not replaced";
+// Where the CSV text really goes: the given name with the symbolic links of
+// its last part followed, to the file (or the dangling link's missing file)
+// that would be written. The folders' own links the system follows.
+struct CsvTarget {
+  std::string path;
+  bool throughLink = false;
+  bool exists = false;
   struct stat st {};
-  if (::stat(o.csv->c_str(), &st) == 0 && !EndsWithCsv(*o.csv))
-    return "exists and its name does not end in .csv; not replaced";
+  int error = 0;  // errno of a failure on the way (a loop of links, say)
+};
+
+CsvTarget FindCsvTarget(const std::string& name) {
+  CsvTarget t;
+  std::filesystem::path path = name;
+  for (int hops = 0;; ++hops) {
+    if (::lstat(path.c_str(), &t.st) != 0) {
+      if (errno != ENOENT) t.error = errno;  // a new file is no failure
+      break;
+    }
+    if (!S_ISLNK(t.st.st_mode)) {
+      t.exists = true;
+      break;
+    }
+    std::error_code error;
+    const std::filesystem::path link = std::filesystem::read_symlink(path, error);
+    if (hops == 40) error.assign(ELOOP, std::generic_category());
+    if (error) {
+      t.error = error.value();
+      break;
+    }
+    path = link.is_absolute() ? link : path.parent_path() / link;
+    t.throughLink = true;
+  }
+  t.path = path.string();
+  return t;
+}
+
+// Whether the CSV text could be written to the target, or why not: a folder
+// that is missing or not writable, a file that is not writable.
+std::optional<std::string> WhyNotWritable(const CsvTarget& t) {
+  if (t.exists) {
+    if (::access(t.path.c_str(), W_OK) != 0) return "cannot be written: " + ReasonText(errno);
+    return std::nullopt;
+  }
+  const std::string folder = FolderOf(t.path);
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0)
+    return "cannot be written: " +
+           (errno == ENOENT ? std::string("no such folder") : ReasonText(errno));
+  if (!S_ISDIR(st.st_mode)) return "cannot be written: " + ReasonText(ENOTDIR);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return "cannot be written: " + ReasonText(errno);
   return std::nullopt;
+}
+
+// Whether the file begins as this tool's CSV text does.
+bool BeginsAsSummaryCsv(const std::string& path) {
+  const std::string start = "map,";
+  std::string got(start.size(), '\0');
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  const ssize_t n = ::read(fd, got.data(), got.size());
+  ::close(fd);
+  return n == static_cast<ssize_t>(start.size()) && got == start;
+}
+
+// The CSV file must not replace what the teacher needs, also through a link:
+// an input of this very command, or an existing file that is not a CSV file
+// (a band file taken as the name by a shell pattern after --csv, say, or
+// a link named .csv that leads to a student's map), and it must be writable.
+std::optional<std::string> CsvTargetProblem(const AssessOptions& o, const CsvTarget& t) {
+  if (t.error != 0) return "cannot be written: " + ReasonText(t.error);
+  if (t.exists) {
+    if (SameFile(t.st, o.reference)) return "is the reference; not replaced";
+    for (const auto& map : o.maps)
+      if (SameFile(t.st, map)) return "is one of the maps; not replaced";
+    if (S_ISDIR(t.st.st_mode)) return "is a folder; not replaced";
+    if (!S_ISREG(t.st.st_mode)) return "is " + KindText(t.st.st_mode) + "; not replaced";
+  }
+  if (t.throughLink && !EndsWithCsv(t.path))
+    return "is a symbolic link to " + t.path + ", whose name does not end in .csv; " +
+           (t.exists ? "not replaced" : "not written");
+  if (t.exists && !EndsWithCsv(t.path))
+    return "exists and its name does not end in .csv; not replaced";
+  if (t.exists && t.st.st_size == kBandFileSize && !BeginsAsSummaryCsv(t.path))
+    return "has the size of a band file; not replaced";
+  return WhyNotWritable(t);
+}
+
+// Why writing the CSV text failed, after the checks before passed: the
+// target changed meanwhile, or the folder could take no new file (full disk,
+// quota), which only an attempt shows.
+std::string WriteFailureText(const QuelvoError& e, const CsvTarget& t) {
+  if (e.kind() != ErrorKind::CannotCreate) return "write error: " + ReasonText(e.code());
+  if (const auto why = WhyNotWritable(FindCsvTarget(t.path))) return *why;
+  std::string temporary;
+  const int fd = CreateFileBeside(t.path, "tmp", temporary);
+  if (fd < 0) return "cannot be written: " + ReasonText(errno);
+  ::close(fd);
+  ::unlink(temporary.c_str());
+  return "cannot be written";
 }
 
 }  // namespace
@@ -171,7 +340,9 @@ std::string AssessHelpText() {
 
 Scores category maps against reference data (ground truth), for a teacher
 marking a class. REFERENCE and every MAP are band files of the Quelvo
-programs (a 512-byte header, then 400 lines of 512 one-byte pixels).
+programs: regular files of exactly 205312 bytes (a 512-byte header, then 400
+lines of 512 one-byte pixels). A longer or shorter file, a device, a pipe or
+a folder is refused by name.
 
 REFERENCE holds one code per pixel: 1..6 are the six categories (blue, cyan,
 green, yellow, red, magenta, in the programs' order) and are assessed; any
@@ -185,15 +356,23 @@ For each MAP one line is written to standard output:
 Overall accuracy is the correctly mapped pixels over the assessed pixels (the
 fraction in brackets); kappa is Cohen's kappa over the assessed pixels, with
 "no category" counted as disagreement. A figure without a value (no assessed
-pixel, or chance agreement 1) is written "undefined".
+pixel, or chance agreement 1) is written "undefined". Where REFERENCE holds
+codes outside 1..6, the line goes on with how many of their pixels MAP left
+without category (code 0), of how many, code by code:
+  ...; no category where the reference is 7: 4100/4523, 8: 30/900
+A map that keeps clouds and shadows out of the six categories shows it there.
 
 Options:
   --csv FILE   also write one row per scored map to FILE, with the columns
                map,assessed,correct,overall_accuracy,kappa, then
-               producers_accuracy_1..6 and users_accuracy_1..6; fractions are
-               plain decimals (0.9721), an empty field has no value. The file
-               is written to a temporary file and renamed when complete. An
-               existing FILE is replaced only when its name ends in .csv.
+               producers_accuracy_1..6 and users_accuracy_1..6, then for
+               each code C of REFERENCE outside 1..6 reference_C_pixels and
+               reference_C_no_category; fractions are plain decimals
+               (0.9721), an empty field has no value. The file is written
+               to a temporary file and renamed when complete. An existing
+               FILE is replaced only when its name ends in .csv; a symbolic
+               link is followed, and the file it leads to must be named
+               .csv too. An input of the command is never replaced.
   -h, --help   show this text
 
 A map that cannot be read, or that holds a code above 6, is reported on
@@ -218,8 +397,10 @@ int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostr
     out << AssessHelpText();
     return 0;
   }
+  CsvTarget target;
   if (options.csv) {
-    if (const auto problem = CsvTargetProblem(options)) {
+    target = FindCsvTarget(*options.csv);
+    if (const auto problem = CsvTargetProblem(options, target)) {
       err << kProgram << ": " << *options.csv << ": " << *problem << '\n';
       return 1;
     }
@@ -234,7 +415,8 @@ int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostr
         << ": no pixel holds a code 1..6, so nothing can be assessed\n";
 
   int status = 0, scored = 0;
-  std::string csv = SummaryCsvHeader();
+  // The codes outside 1..6 are the reference's: the same columns for every map.
+  std::string csv = SummaryCsvHeader(CountNotAssessed(*reference.plane, *reference.plane));
   for (const auto& path : options.maps) {
     const ReadResult map = Read(path);
     if (!map.plane) {
@@ -257,8 +439,9 @@ int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostr
       err << " differ)\n";
     }
     const Accuracy accuracy = AssessAccuracy(CountConfusion(*reference.plane, *map.plane));
-    out << path << ": " << SummaryLine(accuracy) << '\n';
-    csv += SummaryCsvRow(path, accuracy);
+    const NotAssessedCounts notAssessed = CountNotAssessed(*reference.plane, *map.plane);
+    out << path << ": " << SummaryLine(accuracy, notAssessed) << '\n';
+    csv += SummaryCsvRow(path, accuracy, notAssessed);
     ++scored;
   }
   out.flush();
@@ -269,13 +452,11 @@ int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return 1;
   }
   try {
-    ReplaceFile(*options.csv, csv);
+    // The target found and checked above, so that the file written is the
+    // one checked even where a link leads to it.
+    ReplaceFile(target.path, csv);
   } catch (const QuelvoError& e) {
-    err << kProgram << ": " << *options.csv << ": "
-        << (e.kind() == ErrorKind::CannotCreate
-                ? std::string("cannot be written")
-                : "write error: " + std::string(std::strerror(e.code())))
-        << '\n';
+    err << kProgram << ": " << *options.csv << ": " << WriteFailureText(e, target) << '\n';
     return 1;
   }
   return status;

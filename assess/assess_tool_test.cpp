@@ -1,10 +1,14 @@
 // End-to-end runs of quelvo-assess over band files written in the test.
 #include "assess/assess_tool.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "scene/testing/band_fixture.h"
@@ -29,6 +33,9 @@ std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// What follows a map's figures where the reference holds cloud (7).
+constexpr char kCloudLeft[] = "; no category where the reference is 7: ";
 
 // Reference: the left half class 1, the right half class 2, the bottom 100
 // lines cloud (7, not assessed): 2 x 256 x 300 = 153,600 assessed pixels.
@@ -59,16 +66,22 @@ TEST_F(AssessTool, OneSummaryLinePerMapAndTheCsv) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   // kappa of partial: (N d - S) / (N^2 - S) = 0.6.
-  EXPECT_EQ(r.out, perfect + ": overall accuracy 1.0000 (153600/153600), kappa 1.0000\n" + partial +
-                       ": overall accuracy 0.7500 (115200/153600), kappa 0.6000\n");
+  // The cloud (7) of the bottom 100 lines: perfect leaves all 51,200 pixels
+  // without category, partial only its 128 columns of code 0.
+  EXPECT_EQ(r.out, perfect + ": overall accuracy 1.0000 (153600/153600), kappa 1.0000" +
+                       kCloudLeft + "51200/51200\n" + partial +
+                       ": overall accuracy 0.7500 (115200/153600), kappa 0.6000" + kCloudLeft +
+                       "12800/51200\n");
   EXPECT_EQ(Contents(csv),
             "map,assessed,correct,overall_accuracy,kappa,"
             "producers_accuracy_1,producers_accuracy_2,producers_accuracy_3,"
             "producers_accuracy_4,producers_accuracy_5,producers_accuracy_6,"
             "users_accuracy_1,users_accuracy_2,users_accuracy_3,users_accuracy_4,"
-            "users_accuracy_5,users_accuracy_6\n" +
-                perfect + ",153600,153600,1.0000,1.0000,1.0000,1.0000,,,,,1.0000,1.0000,,,,\n" +
-                partial + ",153600,115200,0.7500,0.6000,0.5000,1.0000,,,,,1.0000,1.0000,,,,\n");
+            "users_accuracy_5,users_accuracy_6,reference_7_pixels,reference_7_no_category\n" +
+                perfect +
+                ",153600,153600,1.0000,1.0000,1.0000,1.0000,,,,,1.0000,1.0000,,,,,51200,51200\n" +
+                partial +
+                ",153600,115200,0.7500,0.6000,0.5000,1.0000,,,,,1.0000,1.0000,,,,,51200,12800\n");
   // Nothing else is left in the folder (the temporary file is gone).
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -91,8 +104,10 @@ TEST_F(AssessTool, AFailingMapIsNamedAndTheOthersAreStillScored) {
                 "category map holds 0..6)\n" +
                 "quelvo-assess: " + shortFile + ": not a band file: it ends before 205312 bytes\n" +
                 "quelvo-assess: " + dir.path().string() + ": is a folder, not a band file\n");
-  EXPECT_EQ(r.out, perfect + ": overall accuracy 1.0000 (153600/153600), kappa 1.0000\n" + partial +
-                       ": overall accuracy 0.7500 (115200/153600), kappa 0.6000\n");
+  EXPECT_EQ(r.out, perfect + ": overall accuracy 1.0000 (153600/153600), kappa 1.0000" +
+                       kCloudLeft + "51200/51200\n" + partial +
+                       ": overall accuracy 0.7500 (115200/153600), kappa 0.6000" + kCloudLeft +
+                       "12800/51200\n");
   const std::string written = Contents(csv);
   EXPECT_NE(written.find("\n" + perfect + ","), std::string::npos);
   EXPECT_NE(written.find("\n" + partial + ","), std::string::npos);
@@ -130,7 +145,9 @@ TEST_F(AssessTool, UndefinedFiguresAndAReferenceWithNothingToAssess) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "quelvo-assess: warning: " + clouds +
                        ": no pixel holds a code 1..6, so nothing can be assessed\n");
-  EXPECT_EQ(r.out, perfect + ": overall accuracy undefined (0/0), kappa undefined\n");
+  EXPECT_EQ(r.out, perfect +
+                       ": overall accuracy undefined (0/0), kappa undefined; no category where "
+                       "the reference is 8: 51200/204800\n");
 
   const std::string ones = testing::WriteUniformBand(dir.file("ones.dat"), 1);
   EXPECT_EQ(Assess({ones, ones}).out,
@@ -173,7 +190,8 @@ TEST_F(AssessTool, WrongCommandLines) {
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
   EXPECT_EQ(Assess({"truth.dat", "--", "-dash.dat"}).out,
-            "-dash.dat: overall accuracy 1.0000 (153600/153600), kappa 1.0000\n");
+            "-dash.dat: overall accuracy 1.0000 (153600/153600), kappa 1.0000" +
+                std::string(kCloudLeft) + "51200/51200\n");
   std::filesystem::current_path(previous);
 }
 
@@ -210,7 +228,141 @@ TEST_F(AssessTool, TheCsvNeverReplacesAnInputOrAFileThatIsNotCsv) {
   // A folder that does not exist.
   const RunResult r = Assess({reference, perfect, "--csv", dir.file("no/marks.csv")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "quelvo-assess: " + dir.file("no/marks.csv") + ": cannot be written\n");
+  EXPECT_EQ(r.err,
+            "quelvo-assess: " + dir.file("no/marks.csv") + ": cannot be written: no such folder\n");
+}
+
+// Anything but a regular file of exactly one band is refused by name, as a
+// map (the other maps are still scored) and as the reference, and nothing is
+// read from a device or a pipe, so neither can hang the tool.
+TEST_F(AssessTool, OnlyWholeBandFilesAreRead) {
+  namespace fs = std::filesystem;
+  const std::string fifo = dir.file("pipe.dat");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A writer that has written something: a read would not wait, but get it.
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "abcd", 4), 4);
+  fs::create_symlink("loop.dat", dir.file("loop.dat"));
+  fs::create_symlink("gone.dat", dir.file("dangling.dat"));
+  struct Case {
+    std::string path, why;
+  };
+  const Case cases[] = {
+      {testing::WriteBytes(dir.file("long.dat"), Contents(perfect) + "abcd"),
+       "not a band file: it goes on past 205312 bytes (205316)"},
+      {testing::WriteBytes(dir.file("short.dat"), Contents(perfect).substr(1)),
+       "not a band file: it ends before 205312 bytes"},
+      {"/dev/zero", "not a band file: a device, not a regular file"},
+      {fifo, "not a band file: a pipe, not a regular file"},
+      {dir.path().string(), "is a folder, not a band file"},
+      {dir.file("loop.dat"), "too many symbolic links on the way (a loop of links?)"},
+      {dir.file("dangling.dat"), "a symbolic link to a file that does not exist"},
+      {dir.file("no/map.dat"), "no such folder on the way to the file"},
+      {perfect + "/map.dat", "a name on the way to the file is not a folder"},
+      {dir.file(std::string(300, 'm') + ".dat"), "the name is too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string error = "quelvo-assess: " + c.path + ": " + c.why + "\n";
+    const RunResult asMap = Assess({reference, c.path, perfect});
+    EXPECT_EQ(asMap.status, 1);
+    EXPECT_EQ(asMap.err, error);
+    EXPECT_EQ(asMap.out.rfind(perfect + ": overall accuracy 1.0000", 0), 0u) << asMap.out;
+    const RunResult asReference = Assess({c.path, perfect});
+    EXPECT_EQ(asReference.status, 1);
+    EXPECT_EQ(asReference.err, error);
+    EXPECT_EQ(asReference.out, "");
+  }
+  ::close(writer);
+}
+
+// The CSV file goes only where it harms nothing, also through links, and a
+// target it cannot take is refused with its reason before any map is scored.
+TEST_F(AssessTool, TheCsvTargetIsCheckedWhereItLeads) {
+  namespace fs = std::filesystem;
+  const std::string student = testing::WriteBand(dir.file("student.dat"), Reference);
+  const std::string band = Contents(student), truth = Contents(reference);
+  fs::create_symlink("student.dat", dir.file("marks.csv"));
+  fs::create_symlink("y.dat", dir.file("x.csv"));
+  fs::create_symlink(reference, dir.file("truth.csv"));
+  fs::create_hard_link(student, dir.file("copy.csv"));
+  fs::create_directory(dir.file("out.csv"));
+  fs::create_symlink("loop.csv", dir.file("loop.csv"));
+  const auto listing = testing::FolderListing(dir.path());
+  struct Case {
+    std::string csv, why;
+  };
+  const Case cases[] = {
+      {dir.file("marks.csv"),
+       "is a symbolic link to " + student + ", whose name does not end in .csv; not replaced"},
+      {dir.file("x.csv"), "is a symbolic link to " + dir.file("y.dat") +
+                              ", whose name does not end in .csv; not written"},
+      {dir.file("truth.csv"), "is the reference; not replaced"},
+      {dir.file("copy.csv"), "has the size of a band file; not replaced"},
+      {dir.file("out.csv"), "is a folder; not replaced"},
+      {"/dev/null", "is a device; not replaced"},
+      {dir.file("loop.csv"),
+       "cannot be written: too many symbolic links on the way (a loop of links?)"},
+      {dir.file(std::string(300, 'c') + ".csv"), "cannot be written: the name is too long"},
+      {perfect + "/marks.csv", "cannot be written: a name on the way to the file is not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.csv);
+    const RunResult r = Assess({reference, perfect, "--csv", c.csv});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quelvo-assess: " + c.csv + ": " + c.why + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(Contents(student), band);
+  EXPECT_EQ(Contents(reference), truth);
+  EXPECT_EQ(testing::FolderListing(dir.path()), listing);  // no y.dat, no temporary file
+  // A link to a CSV file is written through, and stays a link.
+  const std::string earlier = testing::WriteBytes(dir.file("earlier.csv"), "marks");
+  fs::create_symlink("earlier.csv", dir.file("latest.csv"));
+  EXPECT_EQ(Assess({reference, perfect, "--csv", dir.file("latest.csv")}).status, 0);
+  EXPECT_TRUE(fs::is_symlink(dir.file("latest.csv")));
+  EXPECT_EQ(Contents(earlier).rfind("map,", 0), 0u);
+}
+
+// Run as an ordinary user (the superuser may read and write anything).
+TEST_F(AssessTool, RefusedPermissionsAreNamed) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads and writes any file";
+  namespace fs = std::filesystem;
+  const std::string locked = testing::WriteBand(dir.file("locked.dat"), Reference);
+  fs::permissions(locked, fs::perms::none);
+  const std::string readOnly = testing::WriteBytes(dir.file("read-only.csv"), "marks");
+  fs::permissions(readOnly, fs::perms::owner_read);
+  fs::create_directory(dir.file("closed"));
+  fs::permissions(dir.file("closed"), fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    std::vector<std::string> args;
+    std::string named, why, out;
+  };
+  const std::string scored = perfect + ": overall accuracy 1.0000 (153600/153600), kappa 1.0000" +
+                             kCloudLeft + "51200/51200\n";
+  const Case cases[] = {
+      {{reference, locked, perfect}, locked, "permission denied", scored},
+      {{locked, perfect}, locked, "permission denied", ""},
+      {{reference, perfect, "--csv", readOnly},
+       readOnly,
+       "cannot be written: permission denied",
+       ""},
+      {{reference, perfect, "--csv", dir.file("closed/marks.csv")},
+       dir.file("closed/marks.csv"),
+       "cannot be written: permission denied",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    const RunResult r = Assess(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quelvo-assess: " + c.named + ": " + c.why + "\n");
+    EXPECT_EQ(r.out, c.out);
+  }
+  EXPECT_EQ(Contents(readOnly), "marks");
+  EXPECT_TRUE(testing::FolderListing(dir.file("closed")).empty());
+  fs::permissions(dir.file("closed"), fs::perms::owner_all);
 }
 
 }  // namespace

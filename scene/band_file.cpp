@@ -24,6 +24,22 @@ ErrorKind OpenFailureKind(const std::string& path, int err) {
   return ErrorKind::FileNotFound;
 }
 
+// Reads up to n bytes of fd into dst; returns how many, raising on an I/O error.
+std::size_t ReadUpTo(int fd, std::uint8_t* dst, std::size_t n, const std::string& path) {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::read(fd, dst + got, n - got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      throw QuelvoError(FileErrorKind(err), path, err);
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
 class File {
  public:
   explicit File(const std::string& path) {
@@ -49,21 +65,7 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // Reads up to n bytes into dst; returns how many, raising on an I/O error.
-  std::size_t Read(std::uint8_t* dst, std::size_t n, const std::string& path) {
-    std::size_t got = 0;
-    while (got < n) {
-      const ssize_t r = ::read(fd_, dst + got, n - got);
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        const int err = errno;
-        throw QuelvoError(FileErrorKind(err), path, err);
-      }
-      if (r == 0) break;
-      got += static_cast<std::size_t>(r);
-    }
-    return got;
-  }
+  int fd() const { return fd_; }
 
  private:
   int fd_ = -1;
@@ -73,11 +75,15 @@ class File {
 
 void ReadBandFile(const std::string& path, HeaderBytes& header, BandPlane& plane) {
   File file(path);
+  ReadBandFileFrom(file.fd(), path, header, plane);
+}
+
+void ReadBandFileFrom(int fd, const std::string& path, HeaderBytes& header, BandPlane& plane) {
   // Read into the destinations directly: what was read before a short end
   // stays stored, the rest keeps its previous content.
-  if (file.Read(header.data(), header.size(), path) < header.size())
+  if (ReadUpTo(fd, header.data(), header.size(), path) < header.size())
     throw QuelvoError(ErrorKind::ReadPastEnd, path);
-  if (file.Read(plane.cells.data(), plane.cells.size(), path) < plane.cells.size())
+  if (ReadUpTo(fd, plane.cells.data(), plane.cells.size(), path) < plane.cells.size())
     throw QuelvoError(ErrorKind::ReadPastEnd, path);
 }
 

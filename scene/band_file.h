@@ -58,6 +58,10 @@ constexpr HeaderField kSensorField{208, 8};
 // is read, so a short file leaves what was read before its end (and the rest
 // as it was) and then fails with ReadPastEnd. Raises QuelvoError.
 void ReadBandFile(const std::string& path, HeaderBytes& header, BandPlane& plane);
+// The same from fd, a file its caller opened (and checked, as a tool that
+// takes only whole band files does), read from where it stands; path names
+// the file in the QuelvoError.
+void ReadBandFileFrom(int fd, const std::string& path, HeaderBytes& header, BandPlane& plane);
 
 // Sets the eight fields BeginSecond..Sensor from the header bytes.
 void TakeHeaderFields(const HeaderBytes& header, SceneHeader& fields);
