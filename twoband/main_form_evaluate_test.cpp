@@ -323,7 +323,7 @@ TEST_P(EvaluateMenu, TheTableIsSavedAsCsvFromTheDialog) {
   std::getline(in, row1);
   std::getline(in, row2);
   EXPECT_EQ(header,
-            "reference,name,map_0,map_1,map_2,map_3,map_4,map_5,map_6,total,producers_accuracy,"
+            "reference,name,map_1,map_2,map_3,map_4,map_5,map_6,map_0,total,producers_accuracy,"
             "omission_error");
   EXPECT_EQ(row1.rfind("1,,", 0), 0u) << row1;
   EXPECT_EQ(row2.rfind("2,\"浅い水, 川\",", 0), 0u) << row2;
