@@ -46,7 +46,49 @@ void DrawEllipse(Bitmap& picture, const Ellipse& e, Color color) {
   }
 }
 
-CategoryFigures ExamineCategory(const TCategory& c, const TrainingArea& area) {
+std::optional<Ellipse> ThresholdEllipse(const TCategory& category, RejectLevel level) {
+  const std::optional<double> threshold = RejectThreshold(level);
+  if (!threshold) return std::nullopt;
+  return EqualProbabilityEllipse(category, std::sqrt(*threshold));
+}
+
+void DrawDashedEllipse(Bitmap& picture, const Ellipse& e, Color color) {
+  // Short steps along the curve, drawn or left out by the picture-pixel
+  // length travelled so far (2 pixels to a level).
+  constexpr double kDrawn = 6, kPeriod = 10;
+  const double circumference = 2 * std::numbers::pi * std::max(e.major, e.minor) * 2;
+  const int segments = std::clamp(static_cast<int>(circumference), 64, 8192);
+  const double cu = std::cos(e.angle), su = std::sin(e.angle);
+  const auto at = [&](int i) {
+    const double t = 2 * std::numbers::pi * i / segments;
+    const double along = e.major * std::cos(t), across = e.minor * std::sin(t);
+    return LevelPoint{e.centre.a + along * cu - across * su, e.centre.b + along * su + across * cu};
+  };
+  LevelPoint previous = at(0);
+  double travelled = 0;
+  for (int i = 1; i <= segments; ++i) {
+    const LevelPoint next = at(i % segments);
+    if (std::fmod(travelled, kPeriod) < kDrawn) DrawLevelLine(picture, previous, next, color);
+    travelled += 2 * std::hypot(next.a - previous.a, next.b - previous.b);
+    previous = next;
+  }
+}
+
+std::string RejectNote(RejectLevel lastMap) {
+  if (lastMap == RejectLevel::None)
+    return "最後の判別ﾏｯﾌﾟは棄却しきい値なしで計算しました（すべての組がどれかのｶﾃｺﾞﾘｰに"
+           "入ります）。";
+  return std::string("最後の判別ﾏｯﾌﾟは棄却しきい値 ") + RejectLevelText(lastMap) +
+         " で計算しました。破線の楕円の外の組は、そこで勝つｶﾃｺﾞﾘｰから遠すぎるので、"
+         "どのｶﾃｺﾞﾘｰにも入りません（黒）。";
+}
+
+std::string CategoryName(const std::string& typed, int code) {
+  if (!typed.empty()) return typed;
+  return code >= 1 && code <= kCategoryCount ? CategoryColorNames[code] : "";
+}
+
+CategoryFigures ExamineCategory(const TCategory& c, const TrainingArea& area, RejectLevel reject) {
   CategoryFigures f;
   try {
     f.determinant = DiscriminantDeterminant(c);
@@ -62,6 +104,7 @@ CategoryFigures ExamineCategory(const TCategory& c, const TrainingArea& area) {
   if (!f.failure) {
     f.oneSd = EqualProbabilityEllipse(c, 1);
     f.twoSd = EqualProbabilityEllipse(c, 2);
+    f.threshold = ThresholdEllipse(c, reject);
     return f;
   }
   if (c.Var1 == 0 && c.Var2 == 0) {
@@ -137,19 +180,21 @@ std::string Reason(const TCategory& c, const CategoryFigures& f) {
 
 }  // namespace
 
-std::string TroubleText(const TCategory& c, const CategoryFigures& f) {
+std::string TroubleText(const TCategory& c, const CategoryFigures& f, const std::string& name) {
   if (f.trouble == Trouble::None || !f.failure) return {};
   const std::string error = ErrorMessage(QuelvoError(f.failure->kind), KanaWidth::Half);
   const std::string todo = f.trouble == Trouble::NoArea
                                ? "色をｸﾘｯｸしてから、画像の上でｴﾘｱをﾄﾞﾗｯｸﾞしてください。"
                                : kAdvice;
-  return Reason(c, f) + "このｶﾃｺﾞﾘｰが加わると「判別ﾏｯﾌﾟ計算」は「" + error + "」で止まります。" +
-         todo;
+  return name + ": " + Reason(c, f) + "このｶﾃｺﾞﾘｰが加わると「判別ﾏｯﾌﾟ計算」は「" + error +
+         "」で止まります。" + todo;
 }
 
-std::string AreaRemark(const TrainingArea& area, const CategoryFigures& f) {
+std::string AreaRemark(const TrainingArea& area, const CategoryFigures& f,
+                       const std::string& name) {
   if (!area.taken || area.complete || f.trouble == Trouble::EmptyArea) return {};
-  return "最後にﾄﾞﾗｯｸﾞしたｴﾘｱには画素がなく（ｴﾗｰになりました）、平均は0に、"
+  return name + ": " +
+         "最後にﾄﾞﾗｯｸﾞしたｴﾘｱには画素がなく（ｴﾗｰになりました）、平均は0に、"
          "分散と共分散はその前のｴﾘｱのままです。";
 }
 

@@ -42,6 +42,25 @@ std::optional<Ellipse> EqualProbabilityEllipse(const TCategory& category, double
 // Draws the ellipse as a closed line in the scatter diagram's geometry.
 void DrawEllipse(Bitmap& picture, const Ellipse& ellipse, Color color);
 
+// The contour of the reject threshold: the points whose squared Mahalanobis
+// distance equals RejectThreshold(level), that is EqualProbabilityEllipse with
+// k = sqrt(threshold). Pairs outside it are given no category by a map with
+// that threshold. nullopt for None or without a positive definite matrix.
+std::optional<Ellipse> ThresholdEllipse(const TCategory& category, RejectLevel level);
+
+// Draws the ellipse dashed (about 6 picture pixels drawn, 4 left out, along
+// the curve), to tell the threshold's contour from the solid 1- and 2-sd ones.
+void DrawDashedEllipse(Bitmap& picture, const Ellipse& ellipse, Color color);
+
+// Which threshold the last map used, for the statistics' notes (half-width
+// katakana); names the contour drawn dashed when there is one.
+std::string RejectNote(RejectLevel lastMap);
+
+// The name a category goes by in the statistics and the accuracy table: the
+// text the student typed beside its swatch, or its colour ("青色", ...) where
+// that is empty. code is 1..6.
+std::string CategoryName(const std::string& typed, int code);
+
 // Why the discriminant cannot be computed, read from the stored numbers and
 // the kept area.
 enum class Trouble {
@@ -64,19 +83,24 @@ struct CategoryFigures {
   Trouble trouble = Trouble::None;             // None exactly when failure is nullopt
   std::optional<Ellipse> oneSd;                // only when the discriminant works
   std::optional<Ellipse> twoSd;
+  std::optional<Ellipse> threshold;  // ThresholdEllipse of the level asked, same condition
 };
 
-CategoryFigures ExamineCategory(const TCategory& category, const TrainingArea& area);
+CategoryFigures ExamineCategory(const TCategory& category, const TrainingArea& area,
+                                RejectLevel reject = RejectLevel::None);
 
 // The plain sentence for a category in trouble (Pelundra's text: half-width
-// katakana): the reason, the error "判別ﾏｯﾌﾟ計算" gives, and what to do; "" for
-// Trouble::None.
-std::string TroubleText(const TCategory& category, const CategoryFigures& figures);
+// katakana), starting with the category's name as the table shows it
+// (CategoryName) and ": ": the reason, the error "判別ﾏｯﾌﾟ計算" gives, and what to
+// do; "" for Trouble::None.
+std::string TroubleText(const TCategory& category, const CategoryFigures& figures,
+                        const std::string& name);
 
-// A word on numbers that are not those of one area: after a drag that held
-// no pixel the means are 0 and the spreads those of the area before. "" when
-// there is nothing to say.
-std::string AreaRemark(const TrainingArea& area, const CategoryFigures& figures);
+// A word on numbers that are not those of one area, starting with the name
+// and ": " like TroubleText: after a drag that held no pixel the means are 0
+// and the spreads those of the area before. "" when there is nothing to say.
+std::string AreaRemark(const TrainingArea& area, const CategoryFigures& figures,
+                       const std::string& name);
 
 // The shortest decimal text that reads back as the same float.
 std::string FloatText(float value);

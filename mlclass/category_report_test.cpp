@@ -110,6 +110,46 @@ TEST(EqualProbabilityEllipse, DrawnOnTheContourInTheDiagramsCells) {
     EXPECT_EQ(picture.pixel(p.x, p.y), kBlack) << p.x << "," << p.y;
 }
 
+TEST(ThresholdEllipse, TheContourOfTheRejectRuleDrawnDashed) {
+  const TCategory c = Stats(120.5f, 140.25f, 300, 120, 150);
+  EXPECT_FALSE(ThresholdEllipse(c, RejectLevel::None));
+  EXPECT_FALSE(ThresholdEllipse(Stats(10, 10, 0, 4, 0), RejectLevel::P95));
+  const Ellipse e = *ThresholdEllipse(c, RejectLevel::P95);
+  // The ends of the axes lie at D2 = the threshold, 5.99.
+  const double t = *RejectThreshold(RejectLevel::P95);
+  for (double s : {1.0, -1.0}) {
+    const double a = e.centre.a + s * e.major * std::cos(e.angle);
+    const double b = e.centre.b + s * e.major * std::sin(e.angle);
+    EXPECT_NEAR(Distance(c, a, b) * Distance(c, a, b), t, 1e-9);
+  }
+  EXPECT_NEAR(e.minor, std::sqrt(t) * EqualProbabilityEllipse(c, 1)->minor, 1e-12);
+
+  // Dashed: every pixel on the contour, about 60 % of the solid line's.
+  Bitmap solid(512, 512), dashed(512, 512);
+  solid.fill(kBlack);
+  dashed.fill(kBlack);
+  DrawEllipse(solid, e, kWhite);
+  DrawDashedEllipse(dashed, e, kWhite);
+  int solidCount = 0, dashedCount = 0;
+  for (int y = 0; y < 512; ++y)
+    for (int x = 0; x < 512; ++x) {
+      solidCount += solid.pixel(x, y) == kWhite;
+      if (dashed.pixel(x, y) != kWhite) continue;
+      ++dashedCount;
+      EXPECT_NEAR(Distance(c, x / 2.0, (511 - y) / 2.0), std::sqrt(t), 0.75 / (e.minor / 2))
+          << x << "," << y;
+    }
+  EXPECT_GT(dashedCount, solidCount * 4 / 10);
+  EXPECT_LT(dashedCount, solidCount * 8 / 10);
+}
+
+TEST(CategoryName, TheTypedTextElseTheColour) {
+  EXPECT_EQ(CategoryName("深水", 1), "深水");
+  EXPECT_EQ(CategoryName("", 1), "青色");
+  EXPECT_EQ(CategoryName("", 6), "紫色");
+  EXPECT_NE(RejectNote(RejectLevel::P99).find("棄却しきい値 99% で"), std::string::npos);
+}
+
 TEST(EqualProbabilityEllipse, HugeOneIsClippedToThePicture) {
   // sd 255 levels in band 1: the 2-sd ellipse reaches far beyond the diagram.
   Bitmap picture(512, 512);
@@ -285,7 +325,8 @@ TEST(ExamineCategory, EveryTroubleWithItsSentenceAndTheDiscriminantsOwnFailure) 
     const TrainingArea area = k.make(c);
     const CategoryFigures f = ExamineCategory(c, area);
     EXPECT_EQ(f.trouble, k.trouble);
-    EXPECT_EQ(TroubleText(c, f), k.sentence);
+    // Named as the table names it: the typed text.
+    EXPECT_EQ(TroubleText(c, f, "深水"), k.sentence.empty() ? "" : "深水: " + k.sentence);
     // The explanation and the error box cannot disagree: both come from the
     // discriminant's own evaluation.
     EXPECT_EQ(f.failure, MapFailure(c));
@@ -315,7 +356,7 @@ TEST(ExamineCategory, LargeConstantLookingAreaWhoseSumsRoundIsNotFlagged) {
   EXPECT_FALSE(f.failure);
   EXPECT_EQ(MapFailure(c), std::nullopt);
   EXPECT_EQ(f.trouble, Trouble::None);
-  EXPECT_EQ(TroubleText(c, f), "");
+  EXPECT_EQ(TroubleText(c, f, "青色"), "");
   EXPECT_TRUE(f.oneSd);
 }
 
@@ -342,15 +383,15 @@ TEST(AreaRemark, EmptyDragAfterAGoodAreaKeepsTheOldSpreads) {
   EXPECT_EQ(c.Mean1, 0.0f);
   const CategoryFigures f = ExamineCategory(c, empty);
   EXPECT_EQ(f.trouble, Trouble::None);  // the old spreads still make a Gaussian
-  EXPECT_EQ(AreaRemark(empty, f),
-            "最後にﾄﾞﾗｯｸﾞしたｴﾘｱには画素がなく（ｴﾗｰになりました）、平均は0に、"
+  EXPECT_EQ(AreaRemark(empty, f, "農地"),
+            "農地: 最後にﾄﾞﾗｯｸﾞしたｴﾘｱには画素がなく（ｴﾗｰになりました）、平均は0に、"
             "分散と共分散はその前のｴﾘｱのままです。");
   // A first drag that held no pixel: the trouble says it, the remark not again.
   TCategory fresh;
   const TrainingArea first = p.Train({20, 20}, {19, 40}, fresh);
   const CategoryFigures g = ExamineCategory(fresh, first);
   EXPECT_EQ(g.trouble, Trouble::EmptyArea);
-  EXPECT_EQ(AreaRemark(first, g), "");
+  EXPECT_EQ(AreaRemark(first, g, "農地"), "");
 }
 
 TEST(FloatText, ShortestTextThatReadsBackTheSameFloat) {

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "twoband/category_map.h"
@@ -108,6 +109,69 @@ bool PreparedDiscriminant::MayFail() const {
 
 float DiscriminantDeterminant(const TCategory& category) {
   return Determinant(category);
+}
+
+double RejectProbability(RejectLevel level) {
+  switch (level) {
+    case RejectLevel::None:
+      return 0.0;
+    case RejectLevel::P90:
+      return 0.9;
+    case RejectLevel::P95:
+      return 0.95;
+    case RejectLevel::P99:
+      return 0.99;
+    case RejectLevel::P999:
+      return 0.999;
+  }
+  return 0.0;
+}
+
+std::optional<double> RejectThreshold(RejectLevel level) {
+  if (level == RejectLevel::None) return std::nullopt;
+  return -2.0 * std::log(1.0 - RejectProbability(level));
+}
+
+const char* RejectLevelText(RejectLevel level) {
+  switch (level) {
+    case RejectLevel::None:
+      return "なし";
+    case RejectLevel::P90:
+      return "90%";
+    case RejectLevel::P95:
+      return "95%";
+    case RejectLevel::P99:
+      return "99%";
+    case RejectLevel::P999:
+      return "99.9%";
+  }
+  return "";
+}
+
+namespace {
+
+// The numerator and the denominator of D2 in the order the formula is
+// written; the map's vector pass does the same operations lane by lane.
+[[gnu::always_inline]] inline double MahalanobisNumerator(double s11, double s22, double s12,
+                                                          double dc, double dr) {
+  return s22 * dc * dc - 2 * s12 * dc * dr + s11 * dr * dr;
+}
+
+double MahalanobisDenominator(double s11, double s22, double s12) {
+  return s11 * s22 - s12 * s12;
+}
+
+}  // namespace
+
+double SquaredMahalanobis(int a, int b, const TCategory& c) {
+  const double s11 = c.Var1, s22 = c.Var2, s12 = c.Cov12;
+  const double dc = a - static_cast<double>(c.Mean1), dr = b - static_cast<double>(c.Mean2);
+  return MahalanobisNumerator(s11, s22, s12, dc, dr) / MahalanobisDenominator(s11, s22, s12);
+}
+
+bool Rejected(int a, int b, const TCategory& winner, RejectLevel level) {
+  const std::optional<double> threshold = RejectThreshold(level);
+  return threshold && SquaredMahalanobis(a, b, winner) > *threshold;
 }
 
 std::optional<DiscriminantFailure> FirstDiscriminantFailure(const TCategory& category) {
@@ -234,6 +298,152 @@ __attribute__((target("avx2"))) bool FastRowAvx2(const std::vector<FastCategory>
 
 using FastRowFunction = bool (*)(const std::vector<FastCategory>&, int, std::uint8_t*);
 
+// The reject rule over a row whose winners are chosen, four pairs to an
+// instruction where they have one winner. The numerator is worked out as
+// SquaredMahalanobis works it, (s22 dc) dc - ((2 s12) dc) dr + (s11 dr) dr,
+// with the terms that depend on one level only taken from tables (the same
+// operations, no fused multiply-add), so it has the same bits; the division
+// is replaced by a product with the rounded inverse, which lies within 4 units
+// in the last place of the quotient, and where that cannot decide against the
+// threshold the quotient itself is taken.
+struct RejectForm {  // filled by PrepareReject
+  double s11, s22, s12, den, inverse;
+  alignas(32) double dr[256];     // b - Mean2, b = 0..255
+  alignas(32) double first[256];  // s22 dc dc with dc = a - Mean1, a = 0..255
+  alignas(32) double twice[256];  // 2 s12 dc, to be multiplied by dr
+  alignas(32) double last[256];   // s11 dr dr
+  // Over each block of 16 first-band levels: the range of first and twice and
+  // the largest magnitude of twice, so that a whole block well inside or well
+  // outside the ellipse is decided at once.
+  double firstLow[16], firstHigh[16], twiceLow[16], twiceHigh[16], twiceLargest[16];
+};
+
+void PrepareReject(const TCategory& c, RejectForm& f) {
+  f.s11 = c.Var1;
+  f.s22 = c.Var2;
+  f.s12 = c.Cov12;
+  f.den = MahalanobisDenominator(f.s11, f.s22, f.s12);
+  f.inverse = 1 / f.den;
+  for (int v = 0; v < 256; ++v) {
+    const double dc = v - static_cast<double>(c.Mean1);
+    f.dr[v] = v - static_cast<double>(c.Mean2);
+    f.first[v] = f.s22 * dc * dc;
+    f.twice[v] = 2 * f.s12 * dc;
+    f.last[v] = f.s11 * f.dr[v] * f.dr[v];
+  }
+  for (int k = 0; k < 16; ++k) {
+    const auto [firstLow, firstHigh] = std::minmax_element(f.first + 16 * k, f.first + 16 * k + 16);
+    const auto [twiceLow, twiceHigh] = std::minmax_element(f.twice + 16 * k, f.twice + 16 * k + 16);
+    f.firstLow[k] = *firstLow;
+    f.firstHigh[k] = *firstHigh;
+    f.twiceLow[k] = *twiceLow;
+    f.twiceHigh[k] = *twiceHigh;
+    f.twiceLargest[k] = std::max(std::fabs(*twiceLow), std::fabs(*twiceHigh));
+  }
+}
+
+struct RejectBounds {
+  double threshold, low, high;  // decided below low and above high
+};
+
+// Whether the quotient num / den exceeds the threshold, num * inverse deciding
+// where it is clear of it.
+[[gnu::always_inline]] inline bool RejectOne(const RejectForm& f, RejectBounds t, double num,
+                                             double q) {
+  if (q > t.high) return true;
+  if (q < t.low) return false;
+  return num / f.den > t.threshold;
+}
+
+// One pair by itself, when its four do not share a winner or one of them lies
+// too close to the threshold.
+[[gnu::always_inline]] inline void RejectPair(const RejectForm* forms, RejectBounds t, int a, int b,
+                                              std::uint8_t& code) {
+  if (code == 0) return;
+  const RejectForm& f = forms[code];
+  const double num = f.first[a] - f.twice[a] * f.dr[b] + f.last[b];
+  if (RejectOne(f, t, num, num * f.inverse)) code = 0;
+}
+
+[[gnu::always_inline]] inline void RejectRowBody(const RejectForm* forms, RejectBounds t, int b,
+                                                 std::uint8_t* codes) {
+  using i8x4 = std::int64_t __attribute__((vector_size(32)));
+  int redo[64];  // the fours to go over pair by pair, by their first level
+  int redoCount = 0;
+  for (int block = 0; block < 16; ++block) {
+    const int a0 = 16 * block;
+    std::uint64_t sixteen[2];
+    std::memcpy(sixteen, codes + a0, sizeof sixteen);
+    const std::uint8_t code = codes[a0];
+    const std::uint64_t same = code * 0x0101010101010101u;
+    if (sixteen[0] == same && sixteen[1] == same) {
+      if (code == 0) continue;
+      // One winner over the block: its numerators lie between these bounds,
+      // each computed one within 3 units in the last place of the sum of its
+      // terms' magnitudes (the slack).
+      const RejectForm& f = forms[code];
+      const double dr = f.dr[b], last = f.last[b];
+      const double twiceByDrLow = std::min(f.twiceLow[block] * dr, f.twiceHigh[block] * dr);
+      const double twiceByDrHigh = std::max(f.twiceLow[block] * dr, f.twiceHigh[block] * dr);
+      const double slack =
+          (f.firstHigh[block] + f.twiceLargest[block] * std::fabs(dr) + last) * 0x1p-48;
+      if ((f.firstHigh[block] - twiceByDrLow + last + slack) * f.inverse < t.low) continue;
+      if ((f.firstLow[block] - twiceByDrHigh + last - slack) * f.inverse > t.high) {
+        std::memset(codes + a0, 0, 16);
+        continue;
+      }
+    }
+    for (int a = a0; a < a0 + 16; a += 4) {
+      std::uint32_t four;
+      std::memcpy(&four, codes + a, sizeof four);
+      const std::uint8_t code4 = codes[a];
+      if (four != code4 * 0x01010101u) {
+        redo[redoCount++] = a;
+        continue;
+      }
+      // Code 0 has zero tables: its quotients are 0, never above.
+      const RejectForm& f = forms[code4];
+      d4 first, twice;
+      std::memcpy(&first, f.first + a, sizeof first);
+      std::memcpy(&twice, f.twice + a, sizeof twice);
+      const d4 q = (first - twice * f.dr[b] + f.last[b]) * f.inverse;
+      const i8x4 above = q > t.high;
+      const i8x4 undecided = ~(above | (q < t.low));
+      if ((undecided[0] | undecided[1]) | (undecided[2] | undecided[3])) {
+        redo[redoCount++] = a;
+        continue;
+      }
+      for (int lane = 0; lane < 4; ++lane)
+        codes[a + lane] &= static_cast<std::uint8_t>(~above[lane]);
+    }
+  }
+  // Where four pairs have more than one winner, or one lies close to the
+  // threshold: pair by pair.
+  for (int i = 0; i < redoCount; ++i)
+    for (int a = redo[i]; a < redo[i] + 4; ++a) RejectPair(forms, t, a, b, codes[a]);
+}
+
+void RejectRowBaseline(const RejectForm* forms, RejectBounds t, int b, std::uint8_t* codes) {
+  RejectRowBody(forms, t, b, codes);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void RejectRowAvx2(const RejectForm* forms, RejectBounds t, int b,
+                                                   std::uint8_t* codes) {
+  RejectRowBody(forms, t, b, codes);
+}
+#endif
+
+using RejectRowFunction = void (*)(const RejectForm*, RejectBounds, int, std::uint8_t*);
+
+RejectRowFunction RejectRowFor(VectorWidth width) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (simd::UseAvx2(width)) return RejectRowAvx2;
+#endif
+  (void)width;
+  return RejectRowBaseline;
+}
+
 FastRowFunction FastRowFor(VectorWidth width) {
 #if defined(__x86_64__) && defined(__GNUC__)
   if (simd::UseAvx2(width)) return FastRowAvx2;
@@ -246,7 +456,13 @@ FastRowFunction FastRowFor(VectorWidth width) {
 
 void ComputeDiscriminantMap(const CategoryTable& categories, const CategoryFlags& used,
                             FeatureSpaceMap& map, VectorWidth width) {
+  ComputeDiscriminantMap(categories, used, map, RejectLevel::None, width);
+}
+
+void ComputeDiscriminantMap(const CategoryTable& categories, const CategoryFlags& used,
+                            FeatureSpaceMap& map, RejectLevel reject, VectorWidth width) {
   ClearFeatureSpaceMap(map);
+  const std::optional<double> threshold = RejectThreshold(reject);
 
   struct Taking {
     std::uint8_t code;
@@ -263,6 +479,16 @@ void ComputeDiscriminantMap(const CategoryTable& categories, const CategoryFlags
   }
   if (taking.empty()) return;
 
+  // The reject rule's numbers by code, only with a threshold.
+  std::unique_ptr<RejectForm[]> forms;
+  RejectBounds bounds{};
+  if (threshold) {
+    forms.reset(new RejectForm[kCategoryCount + 1]);
+    std::memset(&forms[0], 0, sizeof(RejectForm));  // code 0: never rejected
+    for (const Taking& t : taking) PrepareReject(categories[t.code], forms[t.code]);
+    bounds = {*threshold, *threshold * (1 - 0x1p-40), *threshold * (1 + 0x1p-40)};
+  }
+
   // One row by the definition, writing each code as it is found.
   const auto exactRow = [&](int b) {
     for (int a = 0; a <= 255; ++a) {
@@ -275,13 +501,16 @@ void ComputeDiscriminantMap(const CategoryTable& categories, const CategoryFlags
           best = taking[i].code;
         }
       }
+      if (threshold && SquaredMahalanobis(a, b, categories[best]) > *threshold) best = 0;
       map.at(a, b) = best;
     }
   };
   const FastRowFunction fastRow = FastRowFor(width);
+  const RejectRowFunction rejectRow = RejectRowFor(width);
   for (int b = 0; b <= 255; ++b) {
     std::uint8_t codes[256];
     if (certifiable && fastRow(fast, b, codes)) {
+      if (threshold) rejectRow(forms.get(), bounds, b, codes);
       for (int a = 0; a <= 255; ++a) map.at(a, b) = codes[a];
     } else {
       exactRow(b);

@@ -3,6 +3,8 @@
 // smallest discriminant value.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "mlclass/statistics.h"
@@ -60,6 +62,39 @@ struct DiscriminantFailure {
 };
 std::optional<DiscriminantFailure> FirstDiscriminantFailure(const TCategory& category);
 
+// The reject threshold a student may choose for the discriminant map: a pair
+// whose winning category lies farther from its mean than the chosen share of
+// that category's Gaussian is given no category (code 0). None, the start,
+// gives the map of the plain rule.
+enum class RejectLevel : std::uint8_t { None, P90, P95, P99, P999 };
+inline constexpr std::array<RejectLevel, 5> kRejectLevels = {
+    RejectLevel::None, RejectLevel::P90, RejectLevel::P95, RejectLevel::P99, RejectLevel::P999};
+
+// The probability p of the level: 0.9, 0.95, 0.99, 0.999; 0 for None.
+double RejectProbability(RejectLevel level);
+
+// The chi-square quantile with two degrees of freedom of p, the squared
+// Mahalanobis distance beyond which a pair is rejected: -2 ln(1 - p) in double
+// precision (about 4.605, 5.991, 9.210, 13.816); nullopt for None.
+std::optional<double> RejectThreshold(RejectLevel level);
+
+// The level as the student reads it, without an access key: "なし", "90%",
+// "95%", "99%", "99.9%" (ASCII digits and percent sign, fit for both widths).
+const char* RejectLevelText(RejectLevel level);
+
+// The squared Mahalanobis distance of the pair (a, b) from the category's mean
+// in double precision from the single-precision fields, so that a cell can be
+// checked by hand: with s11 = Var1, s22 = Var2, s12 = Cov12, dc = a - Mean1
+// and dr = b - Mean2,
+//   D2 = (s22 dc dc - 2 s12 dc dr + s11 dr dr) / (s11 s22 - s12 s12),
+// evaluated left to right as written. Meaningful only for a positive definite
+// matrix (the categories whose discriminant works).
+double SquaredMahalanobis(int a, int b, const TCategory& category);
+
+// Whether the rule of the threshold rejects the pair for its winning category:
+// D2 > threshold. Always false for None.
+bool Rejected(int a, int b, const TCategory& winner, RejectLevel level);
+
 // Clears map, then for b = 0..255 (outer) and a = 0..255 (inner) gives the
 // pair the code of the used category (ascending codes 1..6) with the smallest
 // discriminant, compared as single-precision values; a tie keeps the lower
@@ -70,5 +105,14 @@ std::optional<DiscriminantFailure> FirstDiscriminantFailure(const TCategory& cat
 // elsewhere.
 void ComputeDiscriminantMap(const CategoryTable& categories, const CategoryFlags& used,
                             FeatureSpaceMap& map, VectorWidth width = VectorWidth::Widest);
+
+// The same map with a reject threshold: once the winner of a pair is chosen as
+// above, the pair gets code 0 where Rejected(a, b, winner, reject). With None
+// the map is the one above, bit for bit. The rule runs only on a chosen
+// winner, so a failing discriminant fails at the same pair with the same
+// error, the map holding the codes (rejections applied) written before it.
+void ComputeDiscriminantMap(const CategoryTable& categories, const CategoryFlags& used,
+                            FeatureSpaceMap& map, RejectLevel reject,
+                            VectorWidth width = VectorWidth::Widest);
 
 }  // namespace quelvo::pelundra

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -141,7 +142,9 @@ TEST(Discriminant, FirstFailureIsWhereTheDirectEvaluationFirstFails) {
 
 // The map by the rule, written directly from Discriminant pair by pair; where
 // it fails, the pairs before are written and the rest left as they were.
-void FillByTheRule(const CategoryTable& cats, const CategoryFlags& used, FeatureSpaceMap& map) {
+void FillByTheRule(const CategoryTable& cats, const CategoryFlags& used, RejectLevel reject,
+                   FeatureSpaceMap& map) {
+  const std::optional<double> threshold = RejectThreshold(reject);
   for (int b = 0; b <= 255; ++b) {
     for (int a = 0; a <= 255; ++a) {
       int best = 0;
@@ -154,9 +157,21 @@ void FillByTheRule(const CategoryTable& cats, const CategoryFlags& used, Feature
           bestValue = g;
         }
       }
+      if (best != 0 && threshold) {
+        // D2 as a student works it by hand from the stored fields.
+        const double s11 = cats[best].Var1, s22 = cats[best].Var2, s12 = cats[best].Cov12;
+        const double dc = a - double{cats[best].Mean1}, dr = b - double{cats[best].Mean2};
+        const double d2 =
+            (s22 * dc * dc - 2 * s12 * dc * dr + s11 * dr * dr) / (s11 * s22 - s12 * s12);
+        if (d2 > *threshold) best = 0;
+      }
       map.at(a, b) = static_cast<std::uint8_t>(best);
     }
   }
+}
+
+void FillByTheRule(const CategoryTable& cats, const CategoryFlags& used, FeatureSpaceMap& map) {
+  FillByTheRule(cats, used, RejectLevel::None, map);
 }
 
 FeatureSpaceMap ReferenceMap(const CategoryTable& cats, const CategoryFlags& used) {
@@ -252,6 +267,72 @@ TEST_F(MapTest, FailureLaterKeepsTheCodesWrittenBefore) {
   }
 }
 
+TEST(RejectThreshold, ChiSquareQuantilesWithTwoDegreesOfFreedom) {
+  struct Case {
+    RejectLevel level;
+    double p;
+    std::optional<double> threshold;
+    const char* text;
+  };
+  const Case cases[] = {
+      {RejectLevel::None, 0, std::nullopt, "なし"},
+      {RejectLevel::P90, 0.9, 4.605170185988091, "90%"},
+      {RejectLevel::P95, 0.95, 5.991464547107979, "95%"},
+      {RejectLevel::P99, 0.99, 9.210340371976182, "99%"},
+      {RejectLevel::P999, 0.999, 13.815510557964274, "99.9%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(RejectProbability(c.level), c.p);
+    EXPECT_EQ(RejectLevelText(c.level), std::string(c.text));
+    const std::optional<double> t = RejectThreshold(c.level);
+    ASSERT_EQ(t.has_value(), c.threshold.has_value());
+    if (t) {
+      EXPECT_EQ(*t, -2 * std::log(1 - c.p));  // exactly the stated formula
+      EXPECT_NEAR(*t, *c.threshold, 1e-12);
+    }
+  }
+}
+
+// Cells worked by hand, one inside and one just outside the ellipse, checked
+// by the function and by the map of the category alone.
+TEST_F(MapTest, ThresholdRejectsTheCellsOutsideTheEllipse) {
+  struct Case {
+    TCategory c;
+    RejectLevel level;
+    int a, b;
+    double d2;
+    bool rejected;
+    const char* what;
+  };
+  const Case cases[] = {
+      // Diagonal [[4, 0], [0, 9]] about (100, 50): D2 = dc^2 / 4 + dr^2 / 9;
+      // 99 % gives 9.2103.
+      {Stats(100, 50, 4, 9, 0), RejectLevel::P99, 106, 51, 9 + 1.0 / 9, false, "36/4 + 1/9"},
+      {Stats(100, 50, 4, 9, 0), RejectLevel::P99, 106, 52, 9 + 4.0 / 9, true, "36/4 + 4/9"},
+      {Stats(100, 50, 4, 9, 0), RejectLevel::P90, 100, 50, 0, false, "the mean"},
+      // Correlated [[4, 3], [3, 9]] about (80.5, 60.25), det 27:
+      // D2 = (9 dc^2 - 6 dc dr + 4 dr^2) / 27; 95 % gives 5.9915. Along the
+      // correlation (85, 66) is inside, (85, 61) across it is outside.
+      {Stats(80.5f, 60.25f, 4, 9, 3), RejectLevel::P95, 85, 66, 159.25 / 27, false, "159.25/27"},
+      {Stats(80.5f, 60.25f, 4, 9, 3), RejectLevel::P95, 85, 61, 164.25 / 27, true, "164.25/27"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_NEAR(SquaredMahalanobis(k.a, k.b, k.c), k.d2, 1e-12);
+    EXPECT_EQ(Rejected(k.a, k.b, k.c, k.level), k.rejected);
+    EXPECT_FALSE(Rejected(k.a, k.b, k.c, RejectLevel::None));
+    cats = {};
+    used = {};
+    Use(4, k.c);
+    for (const VectorWidth width : {VectorWidth::Widest, VectorWidth::Baseline}) {
+      map = Filled(9);
+      ComputeDiscriminantMap(cats, used, map, k.level, width);
+      EXPECT_EQ(map.at(k.a, k.b), k.rejected ? 0 : 4);
+    }
+  }
+}
+
 // The map is worked out in double precision and certified against the
 // definition; these sets are chosen to strain that: values one unit in the
 // last place apart, nearly singular matrices whose quadratic forms cancel
@@ -290,26 +371,53 @@ TEST(DiscriminantMap, EqualsTheDefinitionOnStrainingCategories) {
       cats[i + 1] = sets[n][i];
       used[i + 1] = true;
     }
-    // The definition, pair by pair, stopping where it fails.
-    FeatureSpaceMap expected = Filled(0);
-    std::optional<ErrorKind> failure;
-    try {
-      FillByTheRule(cats, used, expected);
-    } catch (const QuelvoError& e) {
-      failure = e.kind();
-    }
-    for (const VectorWidth width : {VectorWidth::Widest, VectorWidth::Baseline}) {
-      FeatureSpaceMap map = Filled(9);
-      std::optional<ErrorKind> got;
+    // The definition, pair by pair, stopping where it fails; with a
+    // threshold, its rule on each winner. "None" must give the plain map.
+    for (const RejectLevel reject : kRejectLevels) {
+      FeatureSpaceMap expected = Filled(0);
+      std::optional<ErrorKind> failure;
       try {
-        ComputeDiscriminantMap(cats, used, map, width);
+        FillByTheRule(cats, used, reject, expected);
       } catch (const QuelvoError& e) {
-        got = e.kind();
+        failure = e.kind();
       }
-      EXPECT_EQ(got, failure);
-      EXPECT_TRUE(map.codes == expected.codes) << "width " << static_cast<int>(width);
+      for (const VectorWidth width : {VectorWidth::Widest, VectorWidth::Baseline}) {
+        FeatureSpaceMap map = Filled(9);
+        std::optional<ErrorKind> got;
+        try {
+          if (reject == RejectLevel::None)
+            ComputeDiscriminantMap(cats, used, map, width);
+          else
+            ComputeDiscriminantMap(cats, used, map, reject, width);
+        } catch (const QuelvoError& e) {
+          got = e.kind();
+        }
+        EXPECT_EQ(got, failure);
+        EXPECT_TRUE(map.codes == expected.codes)
+            << "width " << static_cast<int>(width) << " reject " << RejectLevelText(reject);
+      }
     }
   }
+}
+
+TEST_F(MapTest, WithoutThresholdTheMapIsThePlainOneBitForBit) {
+  Use(1, Stats(40.2f, 60.7f, 30.5f, 20.25f, 5.1f));
+  Use(2, Stats(90.4f, 120.1f, 40.3f, 130.8f, -30.6f));
+  Use(5, Stats(200.3f, 200.6f, 60.1f, 55.5f, 40.2f));
+  FeatureSpaceMap plain, none = Filled(7), strict;
+  ComputeDiscriminantMap(cats, used, plain);
+  ComputeDiscriminantMap(cats, used, none, RejectLevel::None);
+  ComputeDiscriminantMap(cats, used, strict, RejectLevel::P90);
+  EXPECT_EQ(none.codes, plain.codes);
+  // A threshold only ever turns a winner into 0, and here far pairs do.
+  int rejected = 0;
+  for (std::size_t i = 0; i < plain.codes.size(); ++i) {
+    EXPECT_TRUE(strict.codes[i] == plain.codes[i] || strict.codes[i] == 0);
+    rejected += strict.codes[i] == 0;
+  }
+  EXPECT_GT(rejected, 30000);
+  EXPECT_EQ(strict.at(40, 61), 1);  // the means stay
+  EXPECT_EQ(strict.at(200, 201), 5);
 }
 
 }  // namespace

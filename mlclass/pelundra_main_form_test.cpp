@@ -683,7 +683,7 @@ TEST_F(PelundraWindow, AfterAFailedComputationTheStatisticsSayWhichCategoryFaile
   const WindowState failed = testing::Snapshot(form);
 
   const TCategory& green = form.Categories[3];
-  const std::string why = TroubleText(green, ExamineCategory(green, form.TrainingAreas[3]));
+  const std::string why = TroubleText(green, ExamineCategory(green, form.TrainingAreas[3]), "緑色");
   ASSERT_FALSE(why.empty());
   modal.then([&](QDialog& d) {
     auto& dialog = dynamic_cast<TfrmCategoryStatistics&>(d);
@@ -692,7 +692,7 @@ TEST_F(PelundraWindow, AfterAFailedComputationTheStatisticsSayWhichCategoryFaile
     EXPECT_EQ(dialog.Cell(1, 2), "1");   // green: one pixel, and it fails
     EXPECT_EQ(dialog.Cell(1, 10), "×");
     const QString notes = dialog.memNotes->toPlainText();
-    EXPECT_TRUE(notes.contains("緑色: " + QString::fromStdString(why))) << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QString::fromStdString(why))) << notes.toStdString();
     EXPECT_TRUE(notes.contains("ﾄﾚｰﾆﾝｸﾞｴﾘｱが1画素だけで")) << notes.toStdString();
     EXPECT_FALSE(notes.contains("青色:"));
     dialog.btnOk->click();

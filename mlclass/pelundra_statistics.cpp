@@ -72,13 +72,14 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
          Number(c.Mean1), Number(c.Mean2), Number(c.Var1), Number(c.Var2), Number(c.Cov12),
          f.determinant ? Number(*f.determinant) : QStringLiteral("-"),
          CorrelationText(f.correlation), f.failure ? QStringLiteral("×") : QStringLiteral("○")});
-    const QString who = Utf8(CategoryColorNames[k]) + QStringLiteral(": ");
+    const std::string name = CategoryName(edits[k]->text().toStdString(), k);
+    const QString who = Utf8(name) + QStringLiteral(": ");
     if (f.failure) {
       trouble = true;
-      notes << who + Utf8(TroubleText(c, f));
+      notes << Utf8(TroubleText(c, f, name));
     }
-    if (const std::string remark = AreaRemark(area, f); !remark.empty())
-      notes << who + Utf8(remark);
+    if (const std::string remark = AreaRemark(area, f, name); !remark.empty())
+      notes << Utf8(remark);
     if (area.taken && !(area.scene == d.Scene))
       notes << who + QStringLiteral("この統計は前のｼｰﾝ（") + SceneFilesText(area.scene) +
                    QStringLiteral("）で取ったものです。");

@@ -139,10 +139,10 @@ TEST_F(PelundraStatistics, ShowsWhatEachCategoryLearnedAndWhyOneFailed) {
 
     // Red's reason, in the discriminant's own words.
     const TCategory& red = form.Categories[5];
-    const QString why =
-        QString::fromStdString(TroubleText(red, ExamineCategory(red, form.TrainingAreas[5])));
-    EXPECT_TRUE(why.startsWith("ﾄﾚｰﾆﾝｸﾞｴﾘｱが1画素だけで"));
-    EXPECT_TRUE(d.memNotes->toPlainText().contains("赤色: " + why));
+    const QString why = QString::fromStdString(
+        TroubleText(red, ExamineCategory(red, form.TrainingAreas[5]), "赤色"));
+    EXPECT_TRUE(why.startsWith("赤色: ﾄﾚｰﾆﾝｸﾞｴﾘｱが1画素だけで"));
+    EXPECT_TRUE(d.memNotes->toPlainText().contains(why));
     EXPECT_FALSE(d.memNotes->toPlainText().contains("青色:"));
 
     // The diagram: the whole-scene one, each trained mean a cross and the
