@@ -1,5 +1,7 @@
 // WriteSet: a set of files appears whole or not at all, after a failure and
 // after an interrupt alike.
+#include "scene/file_write.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,13 +9,10 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "scene/file_write.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/interrupt.h"
 
@@ -21,23 +20,8 @@ namespace quelvo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FolderSnapshot;
 using testing::TempDir;
-
-// Every entry under folder, hidden ones too: relative path -> content
-// ("/" for a folder).
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = fs::relative(entry.path(), folder).string();
-    if (entry.is_directory()) {
-      entries[name] = "/";
-    } else {
-      std::ifstream in(entry.path(), std::ios::binary);
-      entries[name] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-  }
-  return entries;
-}
 
 // An earlier set of three files, and a new set of those three and one in a
 // folder the new set makes.
@@ -45,7 +29,7 @@ struct Sets {
   explicit Sets(const TempDir& dir) : dir(dir) {
     for (const char* name : {"a.dat", "b.dat", "c.dat"})
       testing::WriteBytes(dir.file(name), std::string("old ") + name);
-    earlier = Snapshot(dir.path());
+    earlier = FolderSnapshot(dir.path());
   }
   void Write(WriteSet& set, const WriteChunk& write = nullptr) const {
     set.MakeFolders(dir.file("new/sub"));
@@ -67,7 +51,7 @@ TEST(WriteSetTest, WrittenWholeWithNoTemporaryLeft) {
   WriteSet set;
   sets.Write(set);
   set.Commit();
-  EXPECT_EQ(Snapshot(dir.path()), sets.Later());
+  EXPECT_EQ(FolderSnapshot(dir.path()), sets.Later());
 }
 
 TEST(WriteSetTest, AFailedSetLeavesTheFolderAsItWas) {
@@ -83,8 +67,8 @@ TEST(WriteSetTest, AFailedSetLeavesTheFolderAsItWas) {
   const Case cases[] = {
       {"the disk fills up at the third file", ExistingTarget::Replace, "", 20,
        FileWriteError::Step::Write, ENOSPC, "c.dat"},
-      {"a folder stands where the last file goes", ExistingTarget::Replace, "new/sub/d.dat/x",
-       1000, FileWriteError::Step::Place, EISDIR, "new/sub/d.dat"},
+      {"a folder stands where the last file goes", ExistingTarget::Replace, "new/sub/d.dat/x", 1000,
+       FileWriteError::Step::Place, EISDIR, "new/sub/d.dat"},
       {"a file there, not to be replaced", ExistingTarget::Refuse, "", 1000,
        FileWriteError::Step::Place, EEXIST, "a.dat"},
   };
@@ -93,7 +77,7 @@ TEST(WriteSetTest, AFailedSetLeavesTheFolderAsItWas) {
     TempDir dir;
     Sets sets(dir);
     if (!c.in_the_way.empty()) fs::create_directories(dir.file(c.in_the_way));
-    const auto before = Snapshot(dir.path());
+    const auto before = FolderSnapshot(dir.path());
     std::size_t room = c.room;
     const WriteChunk disk = [&room](int fd, const void* data, std::size_t size) -> ssize_t {
       if (room == 0) return errno = ENOSPC, -1;
@@ -111,7 +95,7 @@ TEST(WriteSetTest, AFailedSetLeavesTheFolderAsItWas) {
       EXPECT_EQ(e.code(), c.code);
       EXPECT_EQ(e.path(), dir.file(c.path));
     }
-    EXPECT_EQ(Snapshot(dir.path()), before);
+    EXPECT_EQ(FolderSnapshot(dir.path()), before);
   }
 }
 
@@ -126,8 +110,10 @@ TEST(WriteSetTest, AnInterruptLeavesTheWholeEarlierSetOrTheWholeNewOne) {
     bool later;  // the new set is in place
   };
   const Case cases[] = {
-      {"written", 2, SIGINT, false}, {"placed", 1, SIGTERM, false},
-      {"placed", 3, SIGHUP, false},  {"placed", 4, SIGINT, true},
+      {"written", 2, SIGINT, false},
+      {"placed", 1, SIGTERM, false},
+      {"placed", 3, SIGHUP, false},
+      {"placed", 4, SIGINT, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.count) + " " + ::strsignal(c.sig));
@@ -144,7 +130,7 @@ TEST(WriteSetTest, AnInterruptLeavesTheWholeEarlierSetOrTheWholeNewOne) {
     ASSERT_TRUE(run.interrupted);
     EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.sig)
         << testing::StatusText(run.status);
-    EXPECT_EQ(Snapshot(dir.path()), c.later ? sets.Later() : sets.earlier);
+    EXPECT_EQ(FolderSnapshot(dir.path()), c.later ? sets.Later() : sets.earlier);
   }
 }
 

@@ -5,6 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include "scene/file_write.h"
 
 namespace quelvo::testing {
@@ -51,6 +56,33 @@ ChildRun RunInChild(const std::function<int()>& body, const std::string& step, s
   if (run.interrupted) ::kill(child, sig);
   ::wait4(child, &run.status, 0, &run.usage);
   return run;
+}
+
+std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> entries;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    const std::string name = std::filesystem::relative(it->path(), folder).string();
+    if (it->is_directory()) {
+      entries[name] = "/";
+    } else {
+      std::ifstream in(it->path(), std::ios::binary);
+      std::string bytes(std::istreambuf_iterator<char>(in), {});
+      if (bytes.size() > 64) {
+        // A long content as its size and checksum (FNV-1a), to keep a
+        // failure's message short.
+        std::uint64_t hash = 0xcbf29ce484222325ull;
+        for (unsigned char byte : bytes) hash = (hash ^ byte) * 0x100000001b3ull;
+        char text[64];
+        std::snprintf(text, sizeof text, "%zu bytes, checksum %016llx", bytes.size(),
+                      static_cast<unsigned long long>(hash));
+        bytes = text;
+      }
+      entries[name] = std::move(bytes);
+    }
+  }
+  return entries;
 }
 
 std::string StatusText(int status) {

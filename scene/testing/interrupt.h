@@ -5,7 +5,9 @@
 #include <sys/resource.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace quelvo::testing {
@@ -21,6 +23,11 @@ struct ChildRun {
 // otherwise it ends with body's return value. An empty step never stops.
 ChildRun RunInChild(const std::function<int()>& body, const std::string& step = {},
                     std::size_t count = 0, int sig = 0);
+
+// Every entry under folder, hidden ones too: its path relative to folder ->
+// its content ("/" for a folder; above 64 bytes, its size and checksum).
+// Empty for a folder that does not exist.
+std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& folder);
 
 // "killed by SIGINT", "exit 1": the wait status in words, for messages.
 std::string StatusText(int status);
