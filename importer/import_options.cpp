@@ -309,8 +309,9 @@ DIR and its missing parent folders are created. Every band of every RASTER
 is read and checked first; then each file is written to a temporary file in
 DIR, and only when all are complete are they renamed into place. Any error
 stops with a one-line message and exit status 1 (2 for a wrong command
-line) and leaves DIR as it was. RASTER must be a file (or a folder GDAL reads
-as a raster, such as a Sentinel-2 .SAFE folder); a pipe or device is refused.
+line) and leaves DIR as it was; so does an interrupt (Ctrl-C). RASTER must
+be a file (or a folder GDAL reads as a raster, such as a Sentinel-2 .SAFE
+folder); a pipe or device is refused.
 File names that would not be valid UTF-8 get '_' for each bad byte.
 
 For each written file stdout lists its name and (unless --quiet) the
