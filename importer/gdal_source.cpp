@@ -22,6 +22,8 @@ namespace {
 
 // The most image pixels of a line read at once (a fixed working set).
 constexpr std::int64_t kMostPixelsRead = 1 << 16;
+// The largest block of an image GDAL is asked to read (it reads whole blocks).
+constexpr std::int64_t kLargestBlock = std::int64_t{256} << 20;
 
 // GDAL's last message on one line (its messages may span several).
 std::string LastGdalMessage() {
@@ -157,6 +159,18 @@ std::vector<double> GdalRaster::ReadCutOut(int band, const CutOut& cut,
     if (progress) progress(kBandHeight);
     return values;
   }
+  // GDAL reads whole blocks: one claimed far larger than any real image's
+  // would take the memory, and the time, a header asks for.
+  int block_columns = 0, block_lines = 0;
+  GDALGetBlockSize(h, &block_columns, &block_lines);
+  const std::int64_t block_bytes = static_cast<std::int64_t>(block_columns) * block_lines *
+                                   GDALGetDataTypeSizeBytes(GDALGetRasterDataType(h));
+  if (block_bytes > kLargestBlock)
+    throw ImportError(ImportErrorKind::ReadFailed, path_,
+                      "cannot read band " + std::to_string(band) + ": it is stored in blocks of " +
+                          std::to_string(block_columns) + " x " + std::to_string(block_lines) +
+                          " pixels (" + std::to_string(block_bytes >> 20) + " MB each); at most " +
+                          std::to_string(kLargestBlock >> 20) + " MB are read at once");
   // Each line in pieces of at most kMostPixelsRead image pixels: a piece
   // from its first to its last sampled column, then every weed-th value.
   // Where the step is larger, each sampled pixel is read alone. (GDAL's own
