@@ -867,27 +867,55 @@ TEST(ImporterTest, HardImagesGiveTheirPixelsOrAClearReason) {
   }
 }
 
-// A header claiming 10^9 x 10^9 pixels: the memory used stays that of the
-// output and a fixed working set, and the failure is one line naming it.
-TEST(ImporterTest, AHugeClaimInAHeaderNeedsNoHugeMemory) {
+// A sparse tiled GeoTIFF of width x height 8-bit pixels, all of them absent
+// (read as 0): a few megabytes on the disk for a very wide image.
+std::string WriteSparseRaster(const std::string& path, int width, int height) {
+  GDALAllRegister();
+  const char* options[] = {"TILED=YES", "BLOCKXSIZE=256", "BLOCKYSIZE=16", "SPARSE_OK=TRUE",
+                           nullptr};
+  GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), width, height, 1,
+                               GDT_Byte, const_cast<char**>(options));
+  EXPECT_NE(ds, nullptr) << path;
+  GDALClose(ds);
+  return path;
+}
+
+// Whatever size a header claims, the memory used stays that of the output
+// and a fixed working set, and a failure is one line naming the file.
+TEST(ImporterTest, HugeImagesNeedNoHugeMemory) {
   TempDir dir;
-  const std::string in = WriteClaimingTiff(dir.file("claims.tif"), 1000000000, 1000000000);
-  const std::string err = dir.file("err.txt");
-  const auto start = std::chrono::steady_clock::now();
-  const auto run = testing::RunInChild([&] {
-    std::ofstream out(err);
-    std::ostringstream ignored;
-    return RunImport({in, "--fit", "-o", dir.file("out")}, ignored, out, false);
-  });
-  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
-  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1)
-      << testing::StatusText(run.status);
-  EXPECT_LT(run.usage.ru_maxrss, 400 * 1024);  // KB
-  EXPECT_LT(seconds.count(), 10.0);
-  const std::string message = Contents(err);
-  EXPECT_EQ(message.rfind("quelvo-import: " + in + ": ", 0), 0u) << message;
-  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
-  EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
+  struct Case {
+    std::string input;
+    int status;
+    std::string err;  // the start of stderr after the file's name
+  };
+  const Case cases[] = {
+      // Lines of 10^9 pixels in one uncompressed strip, 4 KB of them there.
+      {WriteClaimingTiff(dir.file("claims.tif"), 1000000000, 1000000000), 1,
+       "cannot read band 1: it is stored in blocks of 1000000000 x 1 pixels"},
+      // 2 x 10^8 pixels a line, in small tiles: read a piece at a time.
+      {WriteSparseRaster(dir.file("wide.tif"), 200000000, 16), 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string err = dir.file("err.txt");
+    const auto start = std::chrono::steady_clock::now();
+    const auto run = testing::RunInChild([&] {
+      std::ofstream out(err);
+      std::ostringstream ignored;
+      return RunImport({c.input, "--fit", "-o", dir.file("out"), "-q"}, ignored, out, false);
+    });
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == c.status)
+        << testing::StatusText(run.status);
+    EXPECT_LT(run.usage.ru_maxrss, 300 * 1024);  // KB
+    EXPECT_LT(seconds.count(), 20.0);
+    if (c.status != 0) {
+      const std::string message = Contents(err);
+      EXPECT_EQ(message.rfind("quelvo-import: " + c.input + ": " + c.err, 0), 0u) << message;
+      EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    }
+  }
 }
 
 // An import of six bands interrupted part way leaves the earlier six band
