@@ -1,14 +1,12 @@
 #include "importer/band_output.h"
 
-#include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <optional>
+#include <string_view>
 
 #include "importer/import_error.h"
 #include "scene/file_write.h"
@@ -31,112 +29,30 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
-// What has been done so far, to be taken back on a failure.
-struct Placed {
-  std::string path;
-  bool existed = false;               // a file was replaced
-  std::optional<std::string> backup;  // a hard link to the replaced file
-};
-
-class Transaction {
- public:
-  ~Transaction() {
-    if (!done_) Undo();
+// The set's failure in the importer's words, naming the file or folder.
+[[noreturn]] void Raise(const FileWriteError& e, const std::string& dir) {
+  using Step = FileWriteError::Step;
+  switch (e.step()) {
+    case Step::MakeFolder:
+      throw ImportError(ImportErrorKind::CannotWrite, dir,
+                        "cannot create the output folder " + e.path() + ": " + Reason(e.code()));
+    case Step::Create:
+      throw ImportError(ImportErrorKind::CannotWrite, e.path(),
+                        "cannot create a file in " + ParentOf(e.path()) + ": " + Reason(e.code()));
+    case Step::Write:
+      throw ImportError(ImportErrorKind::CannotWrite, e.path(),
+                        "cannot write: " + Reason(e.code()));
+    case Step::Place:
+      if (e.code() == EEXIST)
+        throw ImportError(ImportErrorKind::OutputExists, e.path(),
+                          "exists (use --force to replace it)");
+      if (e.code() == EISDIR)
+        throw ImportError(ImportErrorKind::OutputExists, e.path(),
+                          "is a folder; it is not replaced");
+      break;
   }
-  void Commit() {
-    done_ = true;
-    for (const auto& p : placed_)
-      if (p.backup) ::unlink(p.backup->c_str());
-  }
-
-  std::vector<std::string> folders;    // made, outermost first
-  std::vector<std::string> temporary;  // written, not yet renamed
-  std::vector<Placed>& placed() { return placed_; }
-
- private:
-  void Undo() {
-    for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
-      if (it->backup)
-        ::rename(it->backup->c_str(), it->path.c_str());
-      else if (!it->existed)
-        ::unlink(it->path.c_str());
-    }
-    for (const auto& t : temporary)
-      if (!t.empty()) ::unlink(t.c_str());
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) ::rmdir(it->c_str());
-  }
-
-  std::vector<Placed> placed_;
-  bool done_ = false;
-};
-
-void MakeFolders(const std::vector<std::string>& missing, const std::string& dir,
-                 Transaction& undo) {
-  for (const auto& folder : missing) {
-    if (::mkdir(folder.c_str(), 0777) == 0) {
-      undo.folders.push_back(folder);
-      continue;
-    }
-    const int err = errno;
-    struct stat st {};
-    // Made meanwhile by someone else: not ours to remove.
-    if (err == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-    throw ImportError(ImportErrorKind::CannotWrite, dir,
-                      "cannot create the output folder " + folder + ": " + Reason(err));
-  }
-}
-
-std::string WriteTemporary(const BandFileOutput& file) {
-  std::string temp;
-  const int fd = CreateFileBeside(file.path, "tmp", temp);
-  if (fd < 0) {
-    const int err = errno;
-    throw ImportError(ImportErrorKind::CannotWrite, file.path,
-                      "cannot create a file in " + ParentOf(file.path) + ": " + Reason(err));
-  }
-  int err = WriteAllBytes(fd, file.header.data(), file.header.size());
-  if (err == 0) err = WriteAllBytes(fd, file.plane.cells.data(), file.plane.cells.size());
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    throw ImportError(ImportErrorKind::CannotWrite, file.path, "cannot write: " + Reason(err));
-  }
-  return temp;
-}
-
-// Renames temp to path without replacing anything there: the no-replace
-// rename where the file system has it, else a hard link, which fails on an
-// existing name as well.
-void PlaceNew(const std::string& temp, const std::string& path) {
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return;
-  int err = errno;
-  if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
-    if (::link(temp.c_str(), path.c_str()) == 0) {
-      ::unlink(temp.c_str());
-      return;
-    }
-    err = errno;
-  }
-  if (err == EEXIST)
-    throw ImportError(ImportErrorKind::OutputExists, path, "exists (use --force to replace it)");
-  throw ImportError(ImportErrorKind::CannotWrite, path,
-                    "cannot rename the temporary file: " + Reason(err));
-}
-
-// A hard link to the file at path under a new hidden name beside it, or
-// nothing where the file system cannot link.
-std::optional<std::string> KeepOld(const std::string& path) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name;
-    const int fd = CreateFileBeside(path, "old", name);
-    if (fd < 0) return std::nullopt;
-    ::close(fd);
-    ::unlink(name.c_str());
-    if (::link(path.c_str(), name.c_str()) == 0) return name;
-    if (errno != EEXIST) return std::nullopt;
-  }
-  return std::nullopt;
+  throw ImportError(ImportErrorKind::CannotWrite, e.path(),
+                    "cannot rename the temporary file: " + Reason(e.code()));
 }
 
 }  // namespace
@@ -176,33 +92,19 @@ std::vector<std::string> MissingFolders(const std::string& dir_text) {
 
 void WriteBandFilesTogether(const std::string& dir, const std::vector<BandFileOutput>& files,
                             bool replace) {
-  const auto missing = MissingFolders(dir);
-  Transaction undo;
-  MakeFolders(missing, dir, undo);
-  for (const auto& file : files) undo.temporary.push_back(WriteTemporary(file));
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string& path = files[i].path;
-    std::string& temp = undo.temporary[i];
-    if (!replace) {
-      PlaceNew(temp, path);
-      temp.clear();
-      undo.placed().push_back({path, false, std::nullopt});
-      continue;
-    }
-    struct stat st {};
-    const bool exists = ::lstat(path.c_str(), &st) == 0;
-    Placed placed{path, exists, exists ? KeepOld(path) : std::nullopt};
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-      const int err = errno;
-      if (placed.backup) ::unlink(placed.backup->c_str());
-      throw ImportError(ImportErrorKind::CannotWrite, path,
-                        "cannot rename the temporary file: " + Reason(err));
-    }
-    temp.clear();
-    undo.placed().push_back(std::move(placed));
+  MissingFolders(dir);  // what is in the way, in the importer's words
+  WriteSet set(replace ? ExistingTarget::Replace : ExistingTarget::Refuse);
+  try {
+    set.MakeFolders(dir);
+    for (const auto& file : files)
+      set.Add(file.path, {std::string_view(reinterpret_cast<const char*>(file.header.data()),
+                                           file.header.size()),
+                          std::string_view(reinterpret_cast<const char*>(file.plane.cells.data()),
+                                           file.plane.cells.size())});
+    set.Commit();
+  } catch (const FileWriteError& e) {
+    Raise(e, dir);
   }
-  undo.Commit();
-  SyncFolder(dir);
 }
 
 std::string ValidUtf8(const std::string& name) {

@@ -21,14 +21,15 @@ struct BandFileOutput {
   BandPlane plane;
 };
 
-// Writes every file or none. Creates the missing folders of dir, writes each
-// file to a temporary file in dir and, only when all are complete, renames
-// them into place. Without replace an existing file is left alone and the
-// write fails with OutputExists (checked again at the rename, so a file that
-// appears meanwhile is not replaced either). On any failure every temporary
-// file is removed, the files renamed so far are taken back (a replaced file
-// is put back from a hard link kept until the end, where the file system has
-// hard links), the folders made are removed and the ImportError is raised.
+// Writes every file or none, as one WriteSet (scene/file_write.h): creates
+// the missing folders of dir, writes each file to a temporary file in dir and,
+// only when all are complete, renames them into place. Without replace an
+// existing file is left alone and the write fails with OutputExists (checked
+// again at the rename, so a file that appears meanwhile is not replaced
+// either). On any failure, and on an interrupt (SIGINT, SIGTERM, SIGHUP),
+// every temporary file is removed, the files renamed so far are taken back
+// (a replaced file returns), the folders made are removed; a failure then
+// raises its ImportError, an interrupt ends the process.
 void WriteBandFilesTogether(const std::string& dir, const std::vector<BandFileOutput>& files,
                             bool replace);
 

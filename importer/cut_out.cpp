@@ -35,8 +35,22 @@ std::int64_t FitStep(std::int64_t columns, std::int64_t lines) {
   return std::max<std::int64_t>({1, ceil_div(columns, kBandWidth), ceil_div(lines, kBandHeight)});
 }
 
+namespace {
+
+// A window narrower than the step along one axis (an image of 7000 x 13 at
+// step 14): the centred grid could step over all its pixels. Its middle
+// pixel goes to the middle cell instead.
+std::int64_t ThinAxisStart(std::int64_t extent, std::int64_t step, int cells) {
+  return (extent - 1) / 2 - static_cast<std::int64_t>((cells - 1) / 2) * step;
+}
+
+}  // namespace
+
 CutOut FittedCutOut(const Window& window) {
   CutOut cut = CentredCutOut(window.columns, window.lines, FitStep(window.columns, window.lines));
+  if (window.lines < cut.weed) cut.first_line = ThinAxisStart(window.lines, cut.weed, kBandHeight);
+  if (window.columns < cut.weed)
+    cut.first_column = ThinAxisStart(window.columns, cut.weed, kBandWidth);
   cut.first_line += window.first_line;
   cut.first_column += window.first_column;
   return cut;

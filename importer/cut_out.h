@@ -42,7 +42,10 @@ struct Window {
 };
 
 // The cut-out at the window's FitStep, centred on the window as
-// CentredCutOut centres it on an image. Cells beyond the image are filled.
+// CentredCutOut centres it on an image; along an axis where the window is
+// narrower than the step, the window's middle pixel is in the middle cell, so
+// every window, however thin, shows its pixels. Cells beyond the image are
+// filled.
 CutOut FittedCutOut(const Window& window);
 
 // The cells [x0, x_end) of a cut-out's line (or column) whose image pixels

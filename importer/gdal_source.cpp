@@ -6,6 +6,7 @@
 #include <gdal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -18,6 +19,11 @@
 namespace quelvo {
 
 namespace {
+
+// The most image pixels of a line read at once (a fixed working set).
+constexpr std::int64_t kMostPixelsRead = 1 << 16;
+// The largest block of an image GDAL is asked to read (it reads whole blocks).
+constexpr std::int64_t kLargestBlock = std::int64_t{256} << 20;
 
 // GDAL's last message on one line (its messages may span several).
 std::string LastGdalMessage() {
@@ -125,9 +131,14 @@ RasterBandInfo GdalRaster::band_info(int band) const {
   GDALRasterBandH h = GDALGetRasterBand(dataset_, band);
   RasterBandInfo info;
   const GDALDataType type = GDALGetRasterDataType(h);
-  info.eight_bit = type == GDT_Byte;
+  const char* pixel_type = GDALGetMetadataItem(h, "PIXELTYPE", "IMAGE_STRUCTURE");
+  info.signed_byte =
+      type == GDT_Byte && pixel_type != nullptr && std::strcmp(pixel_type, "SIGNEDBYTE") == 0;
+  info.eight_bit = type == GDT_Byte && !info.signed_byte;
+  info.paletted = GDALGetRasterColorInterpretation(h) == GCI_PaletteIndex &&
+                  GDALGetRasterColorTable(h) != nullptr;
   info.complex = GDALDataTypeIsComplex(type) != 0;
-  info.type_name = GDALGetDataTypeName(type);
+  info.type_name = info.signed_byte ? "Int8 (signed bytes)" : GDALGetDataTypeName(type);
   int has_nodata = 0;
   const double nodata = GDALGetRasterNoDataValue(h, &has_nodata);
   if (has_nodata) info.nodata = nodata;
@@ -148,24 +159,48 @@ std::vector<double> GdalRaster::ReadCutOut(int band, const CutOut& cut,
     if (progress) progress(kBandHeight);
     return values;
   }
-  // Only the image columns from the first to the last sampled one: a whole
-  // row of them, then every weed-th value (GDAL's own decimation samples
-  // pixel centres, not the first pixel of each step, and may take an
-  // overview's values).
-  const auto first_column = static_cast<int>(cut.image_column(columns.first));
-  const auto span = static_cast<int>((columns.count() - 1) * cut.weed + 1);
-  std::vector<double> row(static_cast<std::size_t>(span));
+  // GDAL reads whole blocks: one claimed far larger than any real image's
+  // would take the memory, and the time, a header asks for.
+  int block_columns = 0, block_lines = 0;
+  GDALGetBlockSize(h, &block_columns, &block_lines);
+  const std::int64_t block_bytes = static_cast<std::int64_t>(block_columns) * block_lines *
+                                   GDALGetDataTypeSizeBytes(GDALGetRasterDataType(h));
+  if (block_bytes > kLargestBlock)
+    throw ImportError(ImportErrorKind::ReadFailed, path_,
+                      "cannot read band " + std::to_string(band) + ": it is stored in blocks of " +
+                          std::to_string(block_columns) + " x " + std::to_string(block_lines) +
+                          " pixels (" + std::to_string(block_bytes >> 20) + " MB each); at most " +
+                          std::to_string(kLargestBlock >> 20) + " MB are read at once");
+  // Each line in pieces of at most kMostPixelsRead image pixels: a piece
+  // from its first to its last sampled column, then every weed-th value.
+  // Where the step is larger, each sampled pixel is read alone. (GDAL's own
+  // decimation samples pixel centres, not the first pixel of each step, and
+  // may take an overview's values.)
+  const std::int64_t cells_per_piece = (kMostPixelsRead - 1) / cut.weed + 1;
+  const std::int64_t whole_span = (columns.count() - 1) * cut.weed + 1;
+  std::vector<double> row(static_cast<std::size_t>(std::min(whole_span, kMostPixelsRead)));
+  const bool signed_byte = band_info(band).signed_byte;
   for (int y0 = 0; y0 < kBandHeight; ++y0) {
     if (y0 >= lines.first && y0 < lines.end) {
-      CPLErrorReset();
-      if (GDALRasterIO(h, GF_Read, first_column, static_cast<int>(cut.image_line(y0)), span, 1,
-                       row.data(), span, 1, GDT_Float64, 0, 0) != CE_None)
-        throw ImportError(
-            ImportErrorKind::ReadFailed, path_,
-            "cannot read band " + std::to_string(band) + " (" + LastGdalMessage() + ")");
       double* out = values.data() + static_cast<std::size_t>(y0) * kBandWidth;
-      for (int x0 = columns.first; x0 < columns.end; ++x0)
-        out[x0] = row[static_cast<std::size_t>((x0 - columns.first) * cut.weed)];
+      for (int x0 = columns.first; x0 < columns.end;) {
+        const int x_end =
+            static_cast<int>(std::min<std::int64_t>(columns.end, x0 + cells_per_piece));
+        const auto span = static_cast<int>((x_end - 1 - x0) * cut.weed + 1);
+        CPLErrorReset();
+        if (GDALRasterIO(h, GF_Read, static_cast<int>(cut.image_column(x0)),
+                         static_cast<int>(cut.image_line(y0)), span, 1, row.data(), span, 1,
+                         GDT_Float64, 0, 0) != CE_None)
+          throw ImportError(
+              ImportErrorKind::ReadFailed, path_,
+              "cannot read band " + std::to_string(band) + " (" + LastGdalMessage() + ")");
+        for (int x = x0; x < x_end; ++x) {
+          const double v = row[static_cast<std::size_t>((x - x0) * cut.weed)];
+          // GDAL hands signed bytes over as their unsigned bit patterns.
+          out[x] = signed_byte && v >= 128 ? v - 256 : v;
+        }
+        x0 = x_end;
+      }
     }
     if (progress) progress(y0 + 1);
   }

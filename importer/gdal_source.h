@@ -15,7 +15,9 @@
 namespace quelvo {
 
 struct RasterBandInfo {
-  bool eight_bit = false;  // unsigned 8-bit pixels
+  bool eight_bit = false;    // unsigned 8-bit pixels
+  bool signed_byte = false;  // signed 8-bit pixels (read as -128..127)
+  bool paletted = false;     // the values are indices into a colour table
   bool complex = false;
   std::string type_name;
   std::optional<double> nodata;
@@ -40,7 +42,9 @@ class GdalRaster {
   RasterBandInfo band_info(int band) const;
 
   // The cut-out's 512 x 400 values of band (1-based), line by line; after each
-  // line progress(lines done). Raises ImportError (ReadFailed).
+  // line progress(lines done). Reads at most a fixed number of image pixels
+  // at once, whatever the image's size and the step. Raises ImportError
+  // (ReadFailed).
   std::vector<double> ReadCutOut(int band, const CutOut& cut,
                                  const std::function<void(int)>& progress) const;
 

@@ -1,8 +1,10 @@
 #include "importer/import_options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -75,9 +77,125 @@ std::pair<std::string, std::string> Pair(const std::string& option, const std::s
 
 }  // namespace
 
+namespace {
+
+// The options given, where a later check depends on it.
+struct Given {
+  bool range = false, percent = false, scale = false, weed = false;
+};
+
+// Sets a flag (an option without a value); false when arg is none.
+bool TakeFlag(const std::string& arg, ImportOptions& o) {
+  if (arg == "-h" || arg == "--help") return o.help = true;
+  if (arg == "-f" || arg == "--force") return o.force = true;
+  if (arg == "--progress") return o.progress = true;
+  if (arg == "-q" || arg == "--quiet") return o.quiet = true;
+  if (arg == "--fit") return o.fit = true;
+  return false;
+}
+
+ScaleMode ScaleModeNamed(const std::string& option, const std::string& mode) {
+  if (mode == "linear") return ScaleMode::Linear;
+  if (mode == "percentiles") return ScaleMode::Percentiles;
+  if (mode == "none") return ScaleMode::Unchanged;
+  throw UsageError(option + ": \"" + mode + "\" is not linear, percentiles or none");
+}
+
+// The options that take a value (TakeValue's).
+constexpr std::string_view kValueOptions[] = {
+    "--size",      "-b",       "--bands", "--line",        "--column",      "-w",
+    "--weed",      "--scale",  "--range", "--percentiles", "--nodata",      "--nodata-level",
+    "--satellite", "--sensor", "--date",  "--path-row",    "--band-labels", "-o",
+    "--out-dir",   "--prefix"};
+
+// Sets the option arg to text; false when arg is no option with a value.
+bool TakeValue(const std::string& arg, const std::string& text, ImportOptions& o, Given& given) {
+  constexpr long long kMost = std::numeric_limits<int>::max();
+  if (arg == "--size") {
+    const auto [columns, lines] = Pair(arg, text);
+    o.size = {WholeNumber(arg, columns, 1, kMost), WholeNumber(arg, lines, 1, kMost)};
+  } else if (arg == "-b" || arg == "--bands") {
+    o.bands.clear();
+    for (const auto& part : SplitCommas(text))
+      o.bands.push_back(static_cast<int>(WholeNumber(arg, part, 1, 1000000)));
+  } else if (arg == "--line") {
+    o.line = WholeNumber(arg, text, 1, kMost);
+  } else if (arg == "--column") {
+    o.column = WholeNumber(arg, text, 1, kMost);
+  } else if (arg == "-w" || arg == "--weed") {
+    o.weed = static_cast<int>(WholeNumber(arg, text, 1, 1000));
+    given.weed = true;
+  } else if (arg == "--scale") {
+    o.scale = ScaleModeNamed(arg, text);
+    given.scale = true;
+  } else if (arg == "--range") {
+    const auto [low, high] = Pair(arg, text);
+    o.range_low = RealNumber(arg, low);
+    o.range_high = RealNumber(arg, high);
+    if (!(o.range_low < o.range_high)) throw UsageError(arg + ": MIN must be less than MAX");
+    given.range = true;
+  } else if (arg == "--percentiles") {
+    const auto [low, high] = Pair(arg, text);
+    o.percent_low = Percent(arg, low);
+    o.percent_high = Percent(arg, high);
+    if (!(o.percent_low < o.percent_high)) throw UsageError(arg + ": LOW must be less than HIGH");
+    given.percent = true;
+  } else if (arg == "--nodata") {
+    o.nodata = RealNumber(arg, text);
+  } else if (arg == "--nodata-level") {
+    o.nodata_level = static_cast<int>(WholeNumber(arg, text, 0, 255));
+  } else if (arg == "--satellite") {
+    o.satellite = text;
+  } else if (arg == "--sensor") {
+    o.sensor = text;
+  } else if (arg == "--date") {
+    o.date = text;
+  } else if (arg == "--path-row") {
+    o.path_row = text;
+  } else if (arg == "--band-labels") {
+    o.band_labels = SplitCommas(text);
+  } else if (arg == "-o" || arg == "--out-dir") {
+    o.out_dir = text;
+    if (o.out_dir.empty()) throw UsageError(arg + " needs a folder");
+  } else if (arg == "--prefix") {
+    o.prefix = text;
+    if (o.prefix->empty() || o.prefix->find('/') != std::string::npos)
+      throw UsageError(arg + ": \"" + *o.prefix + "\" is not a file-name prefix");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The options that go together or exclude each other.
+void CheckCombinations(ImportOptions& o, const Given& given) {
+  // --range and --percentiles choose their mode; --scale may only agree.
+  if (given.range && given.percent)
+    throw UsageError("--range and --percentiles exclude each other");
+  if (given.range) {
+    if (given.scale && o.scale != ScaleMode::Linear)
+      throw UsageError("--range needs --scale linear");
+    o.scale = ScaleMode::Linear;
+  }
+  if (given.percent) {
+    if (given.scale && o.scale != ScaleMode::Percentiles)
+      throw UsageError("--percentiles needs --scale percentiles");
+    o.scale = ScaleMode::Percentiles;
+  }
+  if (o.scale == ScaleMode::Linear && !given.range)
+    throw UsageError("--scale linear needs --range MIN,MAX");
+  if (o.fit && given.weed) throw UsageError("--fit chooses the thinning step; leave out --weed");
+  if (o.size && !o.fit) throw UsageError("--size needs --fit");
+  if (o.line.has_value() != o.column.has_value())
+    throw UsageError("--line and --column go together");
+  if (o.inputs.empty()) throw UsageError("no input file (see --help)");
+}
+
+}  // namespace
+
 ImportOptions ParseImportOptions(const std::vector<std::string>& args) {
   ImportOptions o;
-  bool range_given = false, percent_given = false, scale_given = false, weed_given = false;
+  Given given;
   bool only_inputs = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
@@ -89,126 +207,33 @@ ImportOptions ParseImportOptions(const std::vector<std::string>& args) {
       only_inputs = true;
       continue;
     }
-    std::optional<std::string> inline_value;
+    std::optional<std::string> inline_value;  // --name=value
     if (arg.rfind("--", 0) == 0) {
       if (const auto eq = arg.find('='); eq != std::string::npos) {
         inline_value = arg.substr(eq + 1);
         arg.resize(eq);
       }
     }
-    auto flag = [&]() {
+    if (TakeFlag(arg, o)) {
       if (inline_value) throw UsageError(arg + " takes no value");
-    };
-    auto value = [&]() -> std::string {
-      if (inline_value) return *inline_value;
-      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-      return args[++i];
-    };
-    if (arg == "-h" || arg == "--help") {
-      flag();
-      o.help = true;
-    } else if (arg == "-f" || arg == "--force") {
-      flag();
-      o.force = true;
-    } else if (arg == "--progress") {
-      flag();
-      o.progress = true;
-    } else if (arg == "-q" || arg == "--quiet") {
-      flag();
-      o.quiet = true;
-    } else if (arg == "--fit") {
-      flag();
-      o.fit = true;
-    } else if (arg == "--size") {
-      const auto [columns, lines] = Pair(arg, value());
-      o.size = {WholeNumber(arg, columns, 1, std::numeric_limits<int>::max()),
-                WholeNumber(arg, lines, 1, std::numeric_limits<int>::max())};
-    } else if (arg == "-b" || arg == "--bands") {
-      o.bands.clear();
-      for (const auto& part : SplitCommas(value()))
-        o.bands.push_back(static_cast<int>(WholeNumber(arg, part, 1, 1000000)));
-    } else if (arg == "--line") {
-      o.line = WholeNumber(arg, value(), 1, std::numeric_limits<int>::max());
-    } else if (arg == "--column") {
-      o.column = WholeNumber(arg, value(), 1, std::numeric_limits<int>::max());
-    } else if (arg == "-w" || arg == "--weed") {
-      o.weed = static_cast<int>(WholeNumber(arg, value(), 1, 1000));
-      weed_given = true;
-    } else if (arg == "--scale") {
-      const std::string mode = value();
-      scale_given = true;
-      if (mode == "linear") {
-        o.scale = ScaleMode::Linear;
-      } else if (mode == "percentiles") {
-        o.scale = ScaleMode::Percentiles;
-      } else if (mode == "none") {
-        o.scale = ScaleMode::Unchanged;
-      } else {
-        throw UsageError(arg + ": \"" + mode + "\" is not linear, percentiles or none");
-      }
-    } else if (arg == "--range") {
-      const auto [low, high] = Pair(arg, value());
-      o.range_low = RealNumber(arg, low);
-      o.range_high = RealNumber(arg, high);
-      if (!(o.range_low < o.range_high)) throw UsageError(arg + ": MIN must be less than MAX");
-      range_given = true;
-    } else if (arg == "--percentiles") {
-      const auto [low, high] = Pair(arg, value());
-      o.percent_low = Percent(arg, low);
-      o.percent_high = Percent(arg, high);
-      if (!(o.percent_low < o.percent_high)) throw UsageError(arg + ": LOW must be less than HIGH");
-      percent_given = true;
-    } else if (arg == "--nodata") {
-      o.nodata = RealNumber(arg, value());
-    } else if (arg == "--nodata-level") {
-      o.nodata_level = static_cast<int>(WholeNumber(arg, value(), 0, 255));
-    } else if (arg == "--satellite") {
-      o.satellite = value();
-    } else if (arg == "--sensor") {
-      o.sensor = value();
-    } else if (arg == "--date") {
-      o.date = value();
-    } else if (arg == "--path-row") {
-      o.path_row = value();
-    } else if (arg == "--band-labels") {
-      o.band_labels = SplitCommas(value());
-    } else if (arg == "-o" || arg == "--out-dir") {
-      o.out_dir = value();
-      if (o.out_dir.empty()) throw UsageError(arg + " needs a folder");
-    } else if (arg == "--prefix") {
-      o.prefix = value();
-      if (o.prefix->empty() || o.prefix->find('/') != std::string::npos)
-        throw UsageError(arg + ": \"" + *o.prefix + "\" is not a file-name prefix");
-    } else {
-      throw UsageError("unknown option " + arg);
+      continue;
     }
+    if (!inline_value && i + 1 >= args.size()) {
+      const bool known = std::find(std::begin(kValueOptions), std::end(kValueOptions), arg) !=
+                         std::end(kValueOptions);
+      throw UsageError(known ? arg + " needs a value" : "unknown option " + arg);
+    }
+    const std::string text = inline_value ? *inline_value : args[++i];
+    if (!TakeValue(arg, text, o, given)) throw UsageError("unknown option " + arg);
   }
   if (o.help) return o;
-  // --range and --percentiles choose their mode; --scale may only agree.
-  if (range_given && percent_given)
-    throw UsageError("--range and --percentiles exclude each other");
-  if (range_given) {
-    if (scale_given && o.scale != ScaleMode::Linear)
-      throw UsageError("--range needs --scale linear");
-    o.scale = ScaleMode::Linear;
-  }
-  if (percent_given) {
-    if (scale_given && o.scale != ScaleMode::Percentiles)
-      throw UsageError("--percentiles needs --scale percentiles");
-    o.scale = ScaleMode::Percentiles;
-  }
-  if (o.scale == ScaleMode::Linear && !range_given)
-    throw UsageError("--scale linear needs --range MIN,MAX");
-  if (o.fit && weed_given) throw UsageError("--fit chooses the thinning step; leave out --weed");
-  if (o.size && !o.fit) throw UsageError("--size needs --fit");
-  if (o.line.has_value() != o.column.has_value())
-    throw UsageError("--line and --column go together");
-  if (o.inputs.empty()) throw UsageError("no input file (see --help)");
+  CheckCombinations(o, given);
   return o;
 }
 
-std::string ImportHelpText() {
-  return R"(Usage: quelvo-import [OPTION]... RASTER...
+namespace {
+
+constexpr char kHelpText[] = R"(Usage: quelvo-import [OPTION]... RASTER...
 
 Cuts 512 x 400 pixel band files (a 512-byte text header, then 400 lines of
 512 one-byte pixels) out of satellite images, for the Quelvo programs.
@@ -235,8 +260,11 @@ Cut-out:
 
 Grey levels:
   --scale MODE         linear, percentiles or none; default: none for 8-bit
-                       data, percentiles 2,98 for any other data. none keeps
-                       8-bit values unchanged (other data are refused).
+                       data, percentiles 2,98 for any other data (signed
+                       8-bit data too). none keeps 8-bit values unchanged
+                       (other data are refused). A paletted band's values
+                       are colour numbers: they are written as they are,
+                       with a warning.
   --range MIN,MAX      linear stretch: a value v at or below MIN becomes 0, at
                        or above MAX 255, otherwise floor((v-MIN)*256/(MAX-MIN))
   --percentiles LO,HI  linear stretch between the LO and HI percentiles of the
@@ -244,7 +272,7 @@ Grey levels:
                        the k-th, k = ceil(P*n/100)); default 2,98
   --nodata V           pixel value that marks no data (default: the one the
                        file declares); no-data pixels take no part in the
-                       percentiles. NaN is always no data.
+                       percentiles. NaN and infinities are always no data.
   --nodata-level N     grey level of no-data pixels, 0 to 255 (default 0).
                        When the cut-out holds no data, a stretch keeps this
                        level for no data alone: valid data take the other 255
@@ -281,8 +309,9 @@ DIR and its missing parent folders are created. Every band of every RASTER
 is read and checked first; then each file is written to a temporary file in
 DIR, and only when all are complete are they renamed into place. Any error
 stops with a one-line message and exit status 1 (2 for a wrong command
-line) and leaves DIR as it was. RASTER must be a file (or a folder GDAL reads
-as a raster, such as a Sentinel-2 .SAFE folder); a pipe or device is refused.
+line) and leaves DIR as it was; so does an interrupt (Ctrl-C). RASTER must
+be a file (or a folder GDAL reads as a raster, such as a Sentinel-2 .SAFE
+folder); a pipe or device is refused.
 File names that would not be valid UTF-8 get '_' for each bad byte.
 
 For each written file stdout lists its name and (unless --quiet) the
@@ -330,6 +359,11 @@ Example, Sentinel-2 Level-2A, 10 m bands, every second pixel, 1..99 %:
   it names (10 m bands B4, B3, B2, B8), e.g.
   SENTINEL2_L2A:MTD_MSIL2A.xml:10m:EPSG_32725
 )";
+
+}  // namespace
+
+std::string ImportHelpText() {
+  return kHelpText;
 }
 
 }  // namespace quelvo

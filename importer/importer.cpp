@@ -6,6 +6,7 @@
 #include <charconv>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <set>
 #include <utility>
@@ -224,7 +225,12 @@ std::vector<PlannedBand> PlanBands(const ImportOptions& options,
                                    std::vector<std::unique_ptr<GdalRaster>>& rasters) {
   std::vector<PlannedBand> plan;
   for (const auto& input : options.inputs) {
-    auto raster = std::make_unique<GdalRaster>(input);
+    std::unique_ptr<GdalRaster> raster;
+    try {
+      raster = std::make_unique<GdalRaster>(input);
+    } catch (const std::bad_alloc&) {
+      throw ImportError(ImportErrorKind::CannotOpen, input, "not enough memory to open it");
+    }
     const auto cut = ChooseCutOut(options, raster->width(), raster->height());
     if (!cut)
       throw ImportError(ImportErrorKind::CutOutOutside, input, CutOutOutsideText(options, *raster));
@@ -309,107 +315,149 @@ void NameOutputs(const ImportOptions& options, std::vector<PlannedBand>& plan) {
   }
 }
 
-// The band's levels, header and what to say about them.
-MadeBand MakeBand(const ImportOptions& options, const PlannedBand& p,
-                  const std::vector<double>& values) {
-  MadeBand made;
-  made.file.path = p.output;
-  const LevelRule rule =
-      ChooseLevelRule(options, p.info.eight_bit, p.info.nodata, values, p.raster->path());
+// What the pixels of a band came to.
+struct LevelCounts {
   std::int64_t nodata = 0, valid = 0, valid_at_nodata_level = 0;
-  double min = 0, max = 0;
-  int valid_level = -1;  // the level of every valid pixel, -2 when they differ
+  double min = 0, max = 0;  // of the valid values
+  int valid_level = -1;     // the level of every valid pixel, -2 when they differ
+};
+
+// Sets each cell's level by the rule and counts what became of the values.
+LevelCounts PutLevels(const std::vector<double>& values, const LevelRule& rule, BandPlane& plane) {
+  LevelCounts c;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const double v = values[i];
     const std::uint8_t level = LevelOf(v, rule);
-    made.file.plane.cells[i] = level;
+    plane.cells[i] = level;
     if (IsNodata(v, rule.nodata)) {
-      ++nodata;
+      ++c.nodata;
       continue;
     }
-    if (level == rule.nodata_level) ++valid_at_nodata_level;
-    if (valid_level != level) valid_level = valid_level == -1 ? level : -2;
-    min = valid == 0 ? v : std::min(min, v);
-    max = valid == 0 ? v : std::max(max, v);
-    ++valid;
+    if (level == rule.nodata_level) ++c.valid_at_nodata_level;
+    if (c.valid_level != level) c.valid_level = c.valid_level == -1 ? level : -2;
+    c.min = c.valid == 0 ? v : std::min(c.min, v);
+    c.max = c.valid == 0 ? v : std::max(c.max, v);
+    ++c.valid;
   }
-  auto say = [&](std::string line) { made.summary.push_back("  " + std::move(line)); };
-  auto warn = [&](const std::string& text) {
-    made.warnings.push_back(std::string(kProgram) + ": warning: " + p.output + ": " + text);
-  };
+  return c;
+}
 
-  if (p.window) {
-    const auto columns = CellsInside(p.cut.first_column - p.window->first_column, p.cut.weed,
-                                     kBandWidth, p.window->columns);
-    const auto lines = CellsInside(p.cut.first_line - p.window->first_line, p.cut.weed, kBandHeight,
-                                   p.window->lines);
-    const bool whole = p.window->columns == p.raster->width() &&
-                       p.window->lines == p.raster->height() && p.window->first_line == 0 &&
-                       p.window->first_column == 0;
-    say("--fit: thinning step " + std::to_string(p.cut.weed) + " shows the " +
-        std::to_string(p.window->columns) + " x " + std::to_string(p.window->lines) +
-        (whole ? std::string(" image")
-               : " window at line " + std::to_string(p.window->first_line + 1) + ", column " +
-                     std::to_string(p.window->first_column + 1)) +
-        " in " + std::to_string(columns.count()) + " x " + std::to_string(lines.count()) +
-        " cells");
+// The summary lines and warnings of one band file.
+class BandReport {
+ public:
+  BandReport(MadeBand& made, const std::string& output) : made_(made), output_(output) {}
+  void Say(std::string line) { made_.summary.push_back("  " + std::move(line)); }
+  void Warn(const std::string& text) {
+    made_.warnings.push_back(std::string(kProgram) + ": warning: " + output_ + ": " + text);
   }
 
+ private:
+  MadeBand& made_;
+  const std::string& output_;
+};
+
+// "--fit: thinning step 5 shows the 2000 x 2000 image in 400 x 400 cells".
+std::string FitSummary(const PlannedBand& p) {
+  const Window& w = *p.window;
+  const auto columns =
+      CellsInside(p.cut.first_column - w.first_column, p.cut.weed, kBandWidth, w.columns);
+  const auto lines = CellsInside(p.cut.first_line - w.first_line, p.cut.weed, kBandHeight, w.lines);
+  const bool whole = w.columns == p.raster->width() && w.lines == p.raster->height() &&
+                     w.first_line == 0 && w.first_column == 0;
+  return "--fit: thinning step " + std::to_string(p.cut.weed) + " shows the " +
+         std::to_string(w.columns) + " x " + std::to_string(w.lines) +
+         (whole ? std::string(" image")
+                : " window at line " + std::to_string(w.first_line + 1) + ", column " +
+                      std::to_string(w.first_column + 1)) +
+         " in " + std::to_string(columns.count()) + " x " + std::to_string(lines.count()) +
+         " cells";
+}
+
+// How the values became levels: unchanged, or the stretch and its bounds.
+std::string LevelsSummary(const ImportOptions& options, const PlannedBand& p, const LevelRule& rule,
+                          const LevelCounts& c) {
   const ScaleMode mode = ResolvedScale(options.scale, p.info.eight_bit);
-  if (mode == ScaleMode::Unchanged) {
-    say("levels: 8-bit values unchanged" +
-        (valid > 0 ? " (" + Number(min) + ".." + Number(max) + ")" : std::string{}));
-  } else if (mode == ScaleMode::Percentiles && valid == 0) {
-    say("stretch: none (no valid pixel)");
-  } else {
-    say("stretch: " + Number(rule.low) + " -> " + std::to_string(rule.lowest_level()) + ", " +
-        Number(rule.high) + " -> " + std::to_string(rule.highest_level()) +
-        (mode == ScaleMode::Linear ? std::string(" (--range)")
-                                   : " (percentiles " + PercentText(options.percent_low) + " and " +
-                                         PercentText(options.percent_high) + " of " +
-                                         std::to_string(valid) + " valid pixels)"));
-  }
-  if (nodata == 0) {
-    say("no data: none");
-  } else {
-    const std::int64_t beyond =
-        static_cast<std::int64_t>(kBandWidth) * kBandHeight -
-        static_cast<std::int64_t>(
-            CellsInside(p.cut.first_column, p.cut.weed, kBandWidth, p.raster->width()).count()) *
-            CellsInside(p.cut.first_line, p.cut.weed, kBandHeight, p.raster->height()).count();
-    say("no data: " + std::to_string(nodata) + " pixels" +
-        (beyond > 0 ? " (" + std::to_string(beyond) + " beyond the image)" : std::string{}) +
-        " -> level " + std::to_string(rule.nodata_level) + ReservedText(rule));
-    if (!rule.reserve_nodata_level && valid_at_nodata_level > 0)
-      warn(std::to_string(valid_at_nodata_level) + " valid pixels share level " +
-           std::to_string(rule.nodata_level) +
-           " with no data (choose another --nodata-level, or stretch with --range 0,255)");
-  }
+  if (mode == ScaleMode::Unchanged)
+    return "levels: 8-bit values unchanged" +
+           (c.valid > 0 ? " (" + Number(c.min) + ".." + Number(c.max) + ")" : std::string{});
+  if (mode == ScaleMode::Percentiles && c.valid == 0) return "stretch: none (no valid pixel)";
+  return "stretch: " + Number(rule.low) + " -> " + std::to_string(rule.lowest_level()) + ", " +
+         Number(rule.high) + " -> " + std::to_string(rule.highest_level()) +
+         (mode == ScaleMode::Linear ? std::string(" (--range)")
+                                    : " (percentiles " + PercentText(options.percent_low) +
+                                          " and " + PercentText(options.percent_high) + " of " +
+                                          std::to_string(c.valid) + " valid pixels)");
+}
 
-  // A band of one level (or whose valid pixels are all one level) is a trap
-  // in class: it looks like a picture of nothing.
-  if (valid == 0)
-    warn("every pixel is level " + std::to_string(rule.nodata_level) +
-         " (no valid pixel: all no data)");
-  else if (valid_level >= 0)
-    warn((nodata == 0 ? "every pixel is level " : "every valid pixel is level ") +
-         std::to_string(valid_level) +
-         (min == max ? " (every valid pixel has the value " + Number(min) + ")" : std::string{}));
+// The no-data count and level, and a warning where valid data share it.
+void ReportNoData(const PlannedBand& p, const LevelRule& rule, const LevelCounts& c,
+                  BandReport& report) {
+  if (c.nodata == 0) return report.Say("no data: none");
+  const std::int64_t beyond =
+      static_cast<std::int64_t>(kBandWidth) * kBandHeight -
+      static_cast<std::int64_t>(
+          CellsInside(p.cut.first_column, p.cut.weed, kBandWidth, p.raster->width()).count()) *
+          CellsInside(p.cut.first_line, p.cut.weed, kBandHeight, p.raster->height()).count();
+  report.Say("no data: " + std::to_string(c.nodata) + " pixels" +
+             (beyond > 0 ? " (" + std::to_string(beyond) + " beyond the image)" : std::string{}) +
+             " -> level " + std::to_string(rule.nodata_level) + ReservedText(rule));
+  if (!rule.reserve_nodata_level && c.valid_at_nodata_level > 0)
+    report.Warn(std::to_string(c.valid_at_nodata_level) + " valid pixels share level " +
+                std::to_string(rule.nodata_level) +
+                " with no data (choose another --nodata-level, or stretch with --range 0,255)");
+}
 
+// A band of one level (or whose valid pixels are all one level) is a trap
+// in class: it looks like a picture of nothing.
+void WarnOfOneLevel(const LevelRule& rule, const LevelCounts& c, BandReport& report) {
+  if (c.valid == 0)
+    report.Warn("every pixel is level " + std::to_string(rule.nodata_level) +
+                " (no valid pixel: all no data)");
+  else if (c.valid_level >= 0)
+    report.Warn((c.nodata == 0 ? "every pixel is level " : "every valid pixel is level ") +
+                std::to_string(c.valid_level) +
+                (c.min == c.max ? " (every valid pixel has the value " + Number(c.min) + ")"
+                                : std::string{}));
+}
+
+// The header, with what did not fit said.
+HeaderBytes BandFileHeader(const PlannedBand& p, BandReport& report) {
   BandHeaderTexts texts = HeaderTextsFor(p.cut, p.facts);
   // A number cut to its field would read as another number: leave it blank.
   for (auto [name, text] :
        {std::pair{"BeginFirst", &texts.begin_first}, std::pair{"BeginSecond", &texts.begin_second},
         std::pair{"Weed", &texts.weed}})
     if (text->size() > 4) {
-      say(std::string("header: ") + name + " left blank (" + *text +
-          " does not fit its 4 characters)");
+      report.Say(std::string("header: ") + name + " left blank (" + *text +
+                 " does not fit its 4 characters)");
       text->clear();
     }
   for (const auto& field : CutFields(texts))
-    warn(field + " does not fit its header field and is cut");
-  made.file.header = MakeBandHeader(texts);
-  if (p.name_mended) warn("the file name was not valid UTF-8; each bad byte is written as _");
+    report.Warn(field + " does not fit its header field and is cut");
+  return MakeBandHeader(texts);
+}
+
+// The band's levels, header and what to say about them.
+MadeBand MakeBand(const ImportOptions& options, const PlannedBand& p,
+                  const std::vector<double>& values) {
+  MadeBand made;
+  made.file.path = p.output;
+  BandReport report(made, p.output);
+  const LevelRule rule =
+      ChooseLevelRule(options, p.info.eight_bit, p.info.nodata, values, p.raster->path());
+  const LevelCounts counts = PutLevels(values, rule, made.file.plane);
+  if (p.window) report.Say(FitSummary(p));
+  report.Say(LevelsSummary(options, p, rule, counts));
+  ReportNoData(p, rule, counts, report);
+  WarnOfOneLevel(rule, counts, report);
+  if (p.info.paletted)
+    report.Warn(
+        "the band is paletted: its levels are colour numbers of its palette, not brightness "
+        "(right for a map of categories; for a picture, expand it to grey first, e.g. "
+        "gdal_translate -expand gray)");
+  made.file.header = BandFileHeader(p, report);
+  if (p.name_mended)
+    report.Warn("the file name was not valid UTF-8; each bad byte is written as _");
   return made;
 }
 
@@ -427,9 +475,14 @@ void Import(const ImportOptions& options, std::ostream& out, std::ostream& err,
     const bool large = p.cut.line_span() * ((inside_columns - 1) * p.cut.weed + 1) >= kLargeSpan;
     Progress progress(err, options.progress || (err_is_terminal && large),
                       p.raster->path() + " band " + std::to_string(p.band));
-    const auto values = p.raster->ReadCutOut(
-        p.band, p.cut, [&](int lines) { progress.Update(lines, kBandHeight); });
-    made.push_back(MakeBand(options, p, values));
+    try {
+      const auto values = p.raster->ReadCutOut(
+          p.band, p.cut, [&](int lines) { progress.Update(lines, kBandHeight); });
+      made.push_back(MakeBand(options, p, values));
+    } catch (const std::bad_alloc&) {
+      throw ImportError(ImportErrorKind::ReadFailed, p.raster->path(),
+                        "not enough memory to read band " + std::to_string(p.band));
+    }
   }
   std::vector<BandFileOutput> files;
   files.reserve(made.size());
@@ -460,6 +513,9 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return 2;
   } catch (const ImportError& e) {
     err << kProgram << ": " << e.what() << '\n';
+    return 1;
+  } catch (const std::bad_alloc&) {
+    err << kProgram << ": not enough memory\n";
     return 1;
   } catch (const std::exception& e) {
     err << kProgram << ": " << e.what() << '\n';

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <gdal.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 
 #include "scene/band_file.h"
 #include "scene/testing/band_fixture.h"
+#include "scene/testing/interrupt.h"
 
 namespace quelvo {
 namespace {
@@ -39,6 +42,7 @@ struct RasterLayout {
   std::map<std::string, std::string> metadata;
   std::vector<std::string> band_descriptions;
   std::vector<std::string> creation_options;  // of the GTiff driver, e.g. COMPRESS=DEFLATE
+  bool palette = false;                       // a grey colour table on every band
 };
 
 RasterLayout Layout(int width = 600, int height = 500, int bands = 1,
@@ -68,6 +72,15 @@ std::string WriteRaster(const std::string& path, const RasterLayout& layout, con
   for (int b = 1; b <= layout.bands; ++b) {
     GDALRasterBandH band = GDALGetRasterBand(ds, b);
     if (layout.nodata) GDALSetRasterNoDataValue(band, *layout.nodata);
+    if (layout.palette) {
+      GDALColorTableH table = GDALCreateColorTable(GPI_RGB);
+      for (short i = 0; i < 256; ++i) {
+        const GDALColorEntry grey{i, i, i, 255};
+        GDALSetColorEntry(table, i, &grey);
+      }
+      GDALSetRasterColorTable(band, table);
+      GDALDestroyColorTable(table);
+    }
     if (b <= static_cast<int>(layout.band_descriptions.size()))
       GDALSetDescription(band, layout.band_descriptions[b - 1].c_str());
     for (int y = 0; y < layout.height; ++y) {
@@ -709,6 +722,236 @@ TEST(ImporterTest, FileNamesAreValidUtf8) {
   run = Import({utf8, "-o", dir.path().string(), "-q", "--prefix", "\x93\x8C\x8B\x9E"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, dir.file("_____band1.dat") + "\n");
+}
+
+// A hand-made little-endian TIFF of one uncompressed 8-bit strip that claims
+// width x height pixels, with only 4 KB of them in the file.
+std::string WriteClaimingTiff(const std::string& path, std::uint32_t width, std::uint32_t height) {
+  std::string bytes = std::string("II*\0", 4) + std::string("\x08\0\0\0", 4);
+  auto put = [&bytes](std::uint32_t v, int size) {
+    for (int k = 0; k < size; ++k) bytes.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+  };
+  const std::uint32_t entries[][3] = {
+      // tag, type (3 short, 4 long), value
+      {256, 4, width}, {257, 4, height}, {258, 3, 8},      {259, 3, 1},    {262, 3, 1},
+      {273, 4, 0},     {277, 3, 1},      {278, 4, height}, {279, 4, 4096},
+  };
+  const std::uint32_t data_at = 8 + 2 + 12 * std::size(entries) + 4;
+  put(std::size(entries), 2);
+  for (const auto& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(1, 4);
+    put(e[0] == 273 ? data_at : e[2], 4);
+  }
+  put(0, 4);
+  bytes.append(4096, '\x55');
+  return testing::WriteBytes(path, bytes);
+}
+
+// Images that once gave nothing, a wrong picture or a crash: each gives its
+// pixels as levels, or a one-line reason naming it.
+TEST(ImporterTest, HardImagesGiveTheirPixelsOrAClearReason) {
+  TempDir dir;
+  RasterLayout signed_bytes = Layout(512, 400);
+  signed_bytes.creation_options = {"PIXELTYPE=SIGNEDBYTE"};
+  RasterLayout paletted = Layout(512, 400);
+  paletted.palette = true;
+  // Signed values -128..127 along the line, stored as their bit patterns.
+  const Level signed_value = [](int, int x, int) { return (x % 256 + 128) % 256; };
+  const Level infinities = [](int, int x, int) {
+    return x % 10 == 0 ? HUGE_VAL : x % 10 == 5 ? -HUGE_VAL : static_cast<double>(x);
+  };
+  struct Case {
+    std::string name;
+    RasterLayout layout;
+    Level value;
+    std::vector<std::string> args;
+    int status;
+    std::string out;                         // a part of stdout
+    std::string err;                         // a part of stderr ("" for none at all)
+    std::function<int(int x, int y)> level;  // expected at cell (x, y), 1-based; may be null
+  };
+  const Case cases[] = {
+      // --fit on images thinner than the thinning step: the middle pixel of
+      // the thin side is in the middle cell.
+      {"thin7000x13",
+       Layout(7000, 13),
+       NonZero,
+       {"--fit"},
+       0,
+       "shows the 7000 x 13 image in 500 x 1 cells",
+       "",
+       [](int x, int y) {
+         return y == 200 && x >= 7 && x <= 506 ? NonZero(1, (x - 7) * 14 + 6, 6) : 0;
+       }},
+      {"thin600x1", Layout(600, 1), NonZero, {"--fit"}, 0, "in 300 x 1 cells", "", nullptr},
+      {"thin1x20000", Layout(1, 20000), NonZero, {"--fit"}, 0, "in 1 x 400 cells", "", nullptr},
+      {"thin20000x1", Layout(20000, 1), NonZero, {"--fit"}, 0, "in 500 x 1 cells", "", nullptr},
+      // Infinities are no data, like NaN: the stretch is over the finite values.
+      {"inf",
+       Layout(512, 400, 1, GDT_Float32),
+       infinities,
+       {},
+       0,
+       "no data: 41200 pixels -> level 0, kept for no data alone",
+       "",
+       [](int x, int) { return (x - 1) % 5 == 0 ? 0 : -1; }},
+      // Signed bytes read as signed and stretched like other signed data.
+      {"signed",
+       signed_bytes,
+       signed_value,
+       {"--range", "-128,127"},
+       0,
+       "stretch: -128 -> 0, 127 -> 255 (--range)",
+       "",
+       [](int x, int) {
+         const int v = (x - 1) % 256 - 128;
+         return v >= 127 ? 255 : (v + 128) * 256 / 255;
+       }},
+      {"signedauto",
+       signed_bytes,
+       signed_value,
+       {},
+       0,
+       "(percentiles 2 and 98 of 204800",
+       "",
+       nullptr},
+      {"signednone",
+       signed_bytes,
+       signed_value,
+       {"--scale", "none"},
+       1,
+       "",
+       "band 1 is Int8 (signed bytes); --scale none needs 8-bit data",
+       nullptr},
+      // A paletted band keeps its colour numbers, and says so.
+      {"palette",
+       paletted,
+       Pattern,
+       {},
+       0,
+       "levels: 8-bit values unchanged",
+       "the band is paletted: its levels are colour numbers of its palette",
+       [](int x, int y) { return static_cast<int>(Pattern(1, x - 1, y - 1)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = WriteRaster(dir.file(c.name + ".tif"), c.layout, c.value);
+    std::vector<std::string> args = {in, "-o", dir.file("out")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = Import(args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+    if (c.status != 0) {
+      EXPECT_EQ(run.err.rfind("quelvo-import: " + in + ": ", 0), 0u) << run.err;
+      continue;
+    }
+    const BandFile f = Read(dir.file("out/" + c.name + "_band1.dat"));
+    int shown = 0;  // cells that show an image pixel (all its values are not 0)
+    for (int y = 1; y <= kBandHeight; ++y)
+      for (int x = 1; x <= kBandWidth; ++x) {
+        shown += f.plane.at(x, y) != 0;
+        if (!c.level) continue;
+        const int want = c.level(x, y);
+        if (want >= 0) {
+          ASSERT_EQ(f.plane.at(x, y), want) << x << "," << y;
+        }
+      }
+    EXPECT_GT(shown, 0);
+  }
+}
+
+// A sparse tiled GeoTIFF of width x height 8-bit pixels, all of them absent
+// (read as 0): a few megabytes on the disk for a very wide image.
+std::string WriteSparseRaster(const std::string& path, int width, int height) {
+  GDALAllRegister();
+  const char* options[] = {"TILED=YES", "BLOCKXSIZE=256", "BLOCKYSIZE=16", "SPARSE_OK=TRUE",
+                           nullptr};
+  GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), width, height, 1,
+                               GDT_Byte, const_cast<char**>(options));
+  EXPECT_NE(ds, nullptr) << path;
+  GDALClose(ds);
+  return path;
+}
+
+// Whatever size a header claims, the memory used stays that of the output
+// and a fixed working set, and a failure is one line naming the file.
+TEST(ImporterTest, HugeImagesNeedNoHugeMemory) {
+  TempDir dir;
+  struct Case {
+    std::string input;
+    int status;
+    std::string err;  // the start of stderr after the file's name
+  };
+  const Case cases[] = {
+      // Lines of 10^9 pixels in one uncompressed strip, 4 KB of them there.
+      {WriteClaimingTiff(dir.file("claims.tif"), 1000000000, 1000000000), 1,
+       "cannot read band 1: it is stored in blocks of 1000000000 x 1 pixels"},
+      // 2 x 10^8 pixels a line, in small tiles: read a piece at a time.
+      {WriteSparseRaster(dir.file("wide.tif"), 200000000, 16), 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string err = dir.file("err.txt");
+    const auto start = std::chrono::steady_clock::now();
+    const auto run = testing::RunInChild([&] {
+      std::ofstream out(err);
+      std::ostringstream ignored;
+      return RunImport({c.input, "--fit", "-o", dir.file("out"), "-q"}, ignored, out, false);
+    });
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == c.status)
+        << testing::StatusText(run.status);
+    EXPECT_LT(run.usage.ru_maxrss, 300 * 1024);  // KB
+    EXPECT_LT(seconds.count(), 20.0);
+    if (c.status != 0) {
+      const std::string message = Contents(err);
+      EXPECT_EQ(message.rfind("quelvo-import: " + c.input + ": " + c.err, 0), 0u) << message;
+      EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    }
+  }
+}
+
+// An import of six bands interrupted part way leaves the earlier six band
+// files as they were, or, into a new folder, nothing at all.
+TEST(ImporterTest, AnInterruptedImportLeavesTheWholeEarlierSetOrNothing) {
+  TempDir dir;
+  const std::string in = WriteRaster(dir.file("six.tif"), Layout(600, 500, 6), Pattern);
+  const std::string out = dir.file("bands");
+  ASSERT_EQ(Import({in, "-o", out, "--range", "0,100", "-q"}).status, 0);
+  const auto earlier = testing::FolderSnapshot(dir.path());
+  ASSERT_EQ(earlier.size(), 8u);  // the raster, the folder and six band files
+  struct Case {
+    std::string out;
+    const char* step;
+    std::size_t count;
+    int sig;
+  };
+  const Case cases[] = {
+      {out, "placed", 3, SIGINT},
+      {out, "written", 4, SIGTERM},
+      {dir.file("new/lesson"), "written", 2, SIGINT},
+      {dir.file("new/lesson"), "placed", 5, SIGHUP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out + " " + c.step + " " + std::to_string(c.count));
+    const auto run = testing::RunInChild(
+        [&] {
+          std::ostringstream ignored;
+          return RunImport({in, "-o", c.out, "--force"}, ignored, ignored, false);
+        },
+        c.step, c.count, c.sig);
+    ASSERT_TRUE(run.interrupted);
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.sig)
+        << testing::StatusText(run.status);
+    EXPECT_EQ(testing::FolderSnapshot(dir.path()), earlier);
+  }
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ int LevelRule::highest_level() const {
 }
 
 bool IsNodata(double v, const std::optional<double>& nodata) {
-  return std::isnan(v) || (nodata && v == *nodata);
+  return !std::isfinite(v) || (nodata && v == *nodata);
 }
 
 std::uint8_t LevelOf(double v, const LevelRule& rule) {

@@ -33,7 +33,8 @@ std::optional<ValueRange> PercentileRange(std::span<const double> values, MilliP
 // division to cross it.
 std::uint8_t LinearLevel(double v, double low, double high, int levels = 256);
 
-// How the values of a cut-out become grey levels. No-data (and NaN) pixels
+// How the values of a cut-out become grey levels. No-data (and NaN and
+// infinite) pixels
 // become nodata_level. With reserve_nodata_level (a cut-out that holds
 // no-data pixels) a linear stretch spreads valid data over the other 255
 // levels, so that no valid pixel shares the no-data level: levels 1..255
@@ -54,7 +55,8 @@ bool IsNodata(double v, const std::optional<double>& nodata);
 // Unchanged keeps a value of 0..255 (8-bit data) and clips anything else.
 std::uint8_t LevelOf(double v, const LevelRule& rule);
 
-// The values that take part in a percentile stretch: all but nodata and NaN.
+// The values that take part in a percentile stretch: all but nodata, NaN and
+// the infinities.
 std::vector<double> ValidValues(std::span<const double> values,
                                 const std::optional<double>& nodata);
 

@@ -73,13 +73,14 @@ const char* CoverName(int cover) {
   }
 }
 
-void BuildLandscape(std::uint64_t seed, Landscape& land) {
-  Random rnd(Mix64(seed ^ 0x4C414E44ull));
-  const std::uint64_t hillSalt = rnd.Next(), lakeSalt = rnd.Next(), riverSalt = rnd.Next();
-  const std::uint64_t townSalt = rnd.Next(), cloudSalt = rnd.Next();
+namespace {
 
-  // Farmland: an irregular grid of fields, slightly slanted, each sown,
-  // ploughed or left as a woodlot.
+// Each step below draws from the one random source in a fixed order: the
+// scene for a seed stays the same only while the order does.
+
+// Farmland: an irregular grid of fields, slightly slanted, each sown,
+// ploughed or left as a woodlot.
+void LayFields(Random& rnd, Landscape& land) {
   const double slant = rnd.Uniform(-0.12, 0.12);
   const std::vector<int> columns = GridEdges(rnd, -80, kBandWidth + 80, 26, 62);
   const std::vector<int> rows = GridEdges(rnd, 0, kBandHeight, 20, 46);
@@ -117,8 +118,10 @@ void BuildLandscape(std::uint64_t seed, Landscape& land) {
       land.patch[Index(x, y)] = static_cast<std::uint16_t>(1 + 2 * field + (second ? 1 : 0));
     }
   }
+}
 
-  // Woods on the hills.
+// Woods on the hills.
+void PlantHillWoods(Random& rnd, std::uint64_t hillSalt, Landscape& land) {
   const double woodLevel = rnd.Uniform(0.60, 0.66);
   for (int y = 0; y < kBandHeight; ++y)
     for (int x = 0; x < kBandWidth; ++x)
@@ -126,18 +129,23 @@ void BuildLandscape(std::uint64_t seed, Landscape& land) {
         land.ground[Index(x, y)] = kForest;
         land.patch[Index(x, y)] = kHillWoodPatch;
       }
+}
 
-  // The river runs from the top edge to the bottom edge; the lake lies on the
-  // side with more room, clear of the river's meanders.
-  const double riverX = rnd.Uniform(170, 342), meander = rnd.Uniform(28, 48);
-  auto riverCentre = [&](double y) {
-    return riverX + meander * 2 * (Fractal(riverSalt, 0, y, 110) - 0.5) * 2;
-  };
+// The river runs from the top edge to the bottom edge, meandering.
+struct River {
+  std::uint64_t salt;
+  double x, meander;
+  double Centre(double y) const { return x + meander * 2 * (Fractal(salt, 0, y, 110) - 0.5) * 2; }
+};
+
+// The lake lies on the side of the river with more room, clear of its
+// meanders. Returns true when that is the right side.
+bool FillLake(Random& rnd, const River& river, std::uint64_t lakeSalt, Landscape& land) {
   const double lakeRadius = rnd.Uniform(50, 68);
-  const bool lakeRight = riverX < kBandWidth / 2.0;
-  const double gap = lakeRadius + 2 * meander + 16;
-  const double lakeX = lakeRight ? rnd.Uniform(std::min(riverX + gap, 440.0), 450)
-                                 : rnd.Uniform(62, std::max(riverX - gap, 72.0));
+  const bool lakeRight = river.x < kBandWidth / 2.0;
+  const double gap = lakeRadius + 2 * river.meander + 16;
+  const double lakeX = lakeRight ? rnd.Uniform(std::min(river.x + gap, 440.0), 450)
+                                 : rnd.Uniform(62, std::max(river.x - gap, 72.0));
   const double lakeY = rnd.Uniform(80, 320), lakeAspect = rnd.Uniform(0.7, 1.3);
   for (int y = 0; y < kBandHeight; ++y)
     for (int x = 0; x < kBandWidth; ++x) {
@@ -149,11 +157,15 @@ void BuildLandscape(std::uint64_t seed, Landscape& land) {
         land.patch[Index(x, y)] = kLakePatch;
       }
     }
+  return lakeRight;
+}
 
-  // The town: blocks between streets on a rough disc beside the river, a few
-  // blocks left as parks.
+// The town: blocks between streets on a rough disc beside the river, on the
+// side away from the lake, a few blocks left as parks. Returns its centre.
+Point BuildTown(Random& rnd, const River& river, bool lakeRight, std::uint64_t townSalt,
+                Landscape& land) {
   const double townY = rnd.Uniform(110, 290);
-  const double townX = riverCentre(townY) + (lakeRight ? -1 : 1) * rnd.Uniform(40, 70);
+  const double townX = river.Centre(townY) + (lakeRight ? -1 : 1) * rnd.Uniform(40, 70);
   const double townRadius = rnd.Uniform(52, 70);
   const int block = rnd.Between(12, 16);
   for (int y = 0; y < kBandHeight; ++y)
@@ -170,11 +182,14 @@ void BuildLandscape(std::uint64_t seed, Landscape& land) {
       land.ground[i] = park ? kCrops : kBuiltUp;
       land.patch[i] = static_cast<std::uint16_t>(kTownBlockPatch + (street ? 0 : 1 + number));
     }
+  return {townX, townY};
+}
 
-  // The river, drawn over fields and town alike.
+// The river's water, drawn over fields and town alike.
+void DrawRiver(const River& river, Landscape& land) {
   for (int y = 0; y < kBandHeight; ++y) {
-    const double centre = riverCentre(y);
-    const double halfWidth = 3.5 + 2.5 * ValueNoise(riverSalt + 7, 0, y, 50);
+    const double centre = river.Centre(y);
+    const double halfWidth = 3.5 + 2.5 * ValueNoise(river.salt + 7, 0, y, 50);
     for (int x = std::max(0, static_cast<int>(centre - halfWidth));
          x <= std::min(kBandWidth - 1, static_cast<int>(centre + halfWidth) + 1); ++x)
       if (std::abs(x - centre) <= halfWidth) {
@@ -182,10 +197,27 @@ void BuildLandscape(std::uint64_t seed, Landscape& land) {
         land.patch[Index(x, y)] = kRiverPatch;
       }
   }
+}
 
-  // Roads from the town to three edges of the scene, each with a bend;
-  // bridges cross the river, but no road runs into the lake.
-  const Point town{townX, townY};
+// One straight stretch of road, a pixel either side of the line a-b, never
+// into the lake.
+void DrawRoadLeg(Point a, Point b, Landscape& land) {
+  const int x0 = std::max(0, static_cast<int>(std::min(a.x, b.x)) - 2);
+  const int x1 = std::min(kBandWidth - 1, static_cast<int>(std::max(a.x, b.x)) + 2);
+  const int y0 = std::max(0, static_cast<int>(std::min(a.y, b.y)) - 2);
+  const int y1 = std::min(kBandHeight - 1, static_cast<int>(std::max(a.y, b.y)) + 2);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (land.patch[Index(x, y)] != kLakePatch &&
+          SegmentDistance2({double(x), double(y)}, a, b) <= 1.0) {
+        land.ground[Index(x, y)] = kBuiltUp;
+        land.patch[Index(x, y)] = kRoadPatch;
+      }
+}
+
+// Roads from the town to three edges of the scene, each with a bend;
+// bridges cross the river, but no road runs into the lake.
+void DrawRoads(Random& rnd, Point town, Landscape& land) {
   int edges[4] = {0, 1, 2, 3};
   for (int k = 3; k > 0; --k) std::swap(edges[k], edges[rnd.Between(0, k)]);
   for (int k = 0; k < 3; ++k) {
@@ -206,23 +238,13 @@ void BuildLandscape(std::uint64_t seed, Landscape& land) {
     }
     const Point bend{(town.x + end.x) / 2 + rnd.Uniform(-40, 40),
                      (town.y + end.y) / 2 + rnd.Uniform(-40, 40)};
-    const Point legs[2][2] = {{town, bend}, {bend, end}};
-    for (const auto& leg : legs) {
-      const int x0 = std::max(0, static_cast<int>(std::min(leg[0].x, leg[1].x)) - 2);
-      const int x1 = std::min(kBandWidth - 1, static_cast<int>(std::max(leg[0].x, leg[1].x)) + 2);
-      const int y0 = std::max(0, static_cast<int>(std::min(leg[0].y, leg[1].y)) - 2);
-      const int y1 = std::min(kBandHeight - 1, static_cast<int>(std::max(leg[0].y, leg[1].y)) + 2);
-      for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-          if (land.patch[Index(x, y)] != kLakePatch &&
-              SegmentDistance2({double(x), double(y)}, leg[0], leg[1]) <= 1.0) {
-            land.ground[Index(x, y)] = kBuiltUp;
-            land.patch[Index(x, y)] = kRoadPatch;
-          }
-    }
+    DrawRoadLeg(town, bend, land);
+    DrawRoadLeg(bend, end, land);
   }
+}
 
-  // Clouds, their rims thin; every cloud throws its shadow the same way.
+// Clouds, their rims thin.
+void GatherClouds(Random& rnd, std::uint64_t cloudSalt, Landscape& land) {
   land.cloud.fill(0.0f);
   const int cloudCount = rnd.Between(2, 4);
   for (int k = 0; k < cloudCount; ++k) {
@@ -242,6 +264,11 @@ void BuildLandscape(std::uint64_t seed, Landscape& land) {
         c = std::max(c, static_cast<float>(opacity));
       }
   }
+}
+
+// The cover seen from above: cloud, the shadow every cloud throws the same
+// way, else the ground.
+void CastShadowsAndCover(Random& rnd, Landscape& land) {
   const int shadowX = rnd.Between(14, 24), shadowY = rnd.Between(8, 16);
   land.shadowX = shadowX;
   land.shadowY = shadowY;
@@ -255,6 +282,25 @@ void BuildLandscape(std::uint64_t seed, Landscape& land) {
                       : shaded              ? std::uint8_t{kCloudShadow}
                                             : land.ground[i];
     }
+}
+
+}  // namespace
+
+void BuildLandscape(std::uint64_t seed, Landscape& land) {
+  Random rnd(Mix64(seed ^ 0x4C414E44ull));
+  const std::uint64_t hillSalt = rnd.Next(), lakeSalt = rnd.Next(), riverSalt = rnd.Next();
+  const std::uint64_t townSalt = rnd.Next(), cloudSalt = rnd.Next();
+  LayFields(rnd, land);
+  PlantHillWoods(rnd, hillSalt, land);
+  River river{riverSalt, 0, 0};
+  river.x = rnd.Uniform(170, 342);
+  river.meander = rnd.Uniform(28, 48);
+  const bool lakeRight = FillLake(rnd, river, lakeSalt, land);
+  const Point town = BuildTown(rnd, river, lakeRight, townSalt, land);
+  DrawRiver(river, land);
+  DrawRoads(rnd, town, land);
+  GatherClouds(rnd, cloudSalt, land);
+  CastShadowsAndCover(rnd, land);
 }
 
 }  // namespace quelvo::sample

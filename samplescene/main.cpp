@@ -18,7 +18,7 @@ constexpr const char* kUsage =
     "the ground truth sample_truth.dat and sample_truth.bmp, and README.txt.\n"
     "It replaces only files of those names that it wrote itself and that are\n"
     "unchanged since (it keeps a record of them in DIR/.quelvo-samplescene), and\n"
-    "writes the whole set or, when it cannot, nothing.\n"
+    "writes the whole set or, when it cannot (or is interrupted), nothing.\n"
     "  --seed N   the scene's seed, a whole number 0 .. 18446744073709551615 (default 1);\n"
     "             the same seed always gives the same files\n"
     "  --out DIR  the folder to write into\n"

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,12 +18,14 @@
 #include "scene/band_file.h"
 #include "scene/errors.h"
 #include "scene/testing/band_fixture.h"
+#include "scene/testing/interrupt.h"
 #include "twoband/categories.h"
 
 namespace quelvo::sample {
 namespace {
 
 using quelvo::testing::FolderListing;
+using quelvo::testing::FolderSnapshot;
 using quelvo::testing::TempDir;
 
 std::string ReadAll(const std::filesystem::path& path) {
@@ -215,26 +219,64 @@ TEST(SampleScene, SomeBandPairsSeparateTheCoversAndOthersConfuseThem) {
   }
 }
 
-TEST(SampleScene, WriteFailureLeavesNoHalfWrittenFile) {
+// A folder where a file of the set goes stops the set before anything is
+// replaced: no file of the new set, the earlier one untouched.
+TEST(SampleScene, AFolderWhereAFileGoesLeavesTheFolderAsItWas) {
   TempDir dir;
   const auto scene = MakeSampleScene(1);
-  // A folder standing where the picture should go makes its rename fail.
-  std::filesystem::create_directory(dir.path() / kTruthPictureName);
-  try {
-    WriteSampleScene(*scene, dir.path().string());
-    FAIL() << "no error";
-  } catch (const QuelvoError& e) {
-    EXPECT_EQ(e.kind(), ErrorKind::CannotCreate);
-    EXPECT_EQ(e.text(), (dir.path() / kTruthPictureName).string());
+  for (const bool earlierRun : {false, true}) {
+    SCOPED_TRACE(earlierRun ? "over an earlier run" : "into an empty folder");
+    if (earlierRun) WriteSampleScene(*MakeSampleScene(2), dir.path().string());
+    std::filesystem::remove(dir.path() / kTruthPictureName);
+    std::filesystem::create_directories(dir.path() / kTruthPictureName / "inside");
+    const auto before = FolderSnapshot(dir.path());
+    try {
+      WriteSampleScene(*scene, dir.path().string());
+      FAIL() << "no error";
+    } catch (const QuelvoError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::CannotCreate);
+      EXPECT_EQ(e.text(), (dir.path() / kTruthPictureName).string());
+    }
+    EXPECT_EQ(FolderSnapshot(dir.path()), before);
+    std::filesystem::remove_all(dir.path() / kTruthPictureName);
   }
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
-  // What was written before the failure is complete.
-  EXPECT_EQ(ReadAll(dir.path() / kTruthFileName), TruthBytes(*scene));
-
   // A folder path running through a file cannot be made.
   std::ofstream(dir.path() / "plain") << "x";
   EXPECT_THROW(WriteSampleScene(*scene, (dir.path() / "plain" / "sample").string()), QuelvoError);
+}
+
+// Interrupted while its files are written or renamed, the tool leaves the
+// earlier scene with its record, or, into a new folder, nothing.
+TEST(SampleScene, AnInterruptLeavesTheWholeEarlierSceneOrNothing) {
+  TempDir dir;
+  const std::filesystem::path out = dir.path() / "scene";
+  WriteSampleScene(*MakeSampleScene(2), out.string());
+  const auto earlier = FolderSnapshot(dir.path());
+  const auto scene = MakeSampleScene(3);
+  struct Case {
+    std::filesystem::path out;
+    const char* step;
+    std::size_t count;
+    int sig;
+  };
+  const Case cases[] = {
+      {out, "placed", 5, SIGINT},
+      {out, "written", 3, SIGTERM},
+      {dir.path() / "new" / "scene", "placed", SampleFileNames().size() - 1, SIGHUP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out.string() + " " + c.step + " " + std::to_string(c.count));
+    const auto run = quelvo::testing::RunInChild(
+        [&] {
+          WriteSampleScene(*scene, c.out.string());
+          return 0;
+        },
+        c.step, c.count, c.sig);
+    ASSERT_TRUE(run.interrupted);
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.sig)
+        << quelvo::testing::StatusText(run.status);
+    EXPECT_EQ(FolderSnapshot(dir.path()), earlier);
+  }
 }
 
 // A disk that fills up while the set is written leaves the folder as it was:
@@ -315,6 +357,40 @@ TEST(SampleSceneTool, ReplacesOnlyItsOwnFilesUnlessForced) {
   std::ofstream(notes / kReadmeName) << "notes";
   EXPECT_NE(std::system((tool + " --out '" + notes.string() + "' 2>/dev/null").c_str()), 0);
   EXPECT_EQ(ReadAll(notes / kReadmeName), "notes");
+}
+
+// With --force, a target that cannot be replaced (a folder where README.txt
+// or a band file goes) stops the run before any file is replaced: the earlier
+// scene stays whole, and its record stays true, so a later run without
+// --force replaces it.
+TEST(SampleSceneTool, ForceChecksEveryTargetBeforeReplacingAny) {
+  TempDir dir;
+  const std::string tool = QUELVO_SAMPLESCENE_TOOL;
+  const std::filesystem::path out = dir.path() / "scene";
+  const std::string err = dir.file("err.txt");
+  const auto run = [&](const std::string& options) {
+    return std::system(
+        (tool + " " + options + " --out '" + out.string() + "' 2>'" + err + "'").c_str());
+  };
+  for (const std::string& name : {std::string(kReadmeName), BandFileName(7)}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(run("--seed 4"), 0);
+    std::filesystem::remove(out / name);
+    std::filesystem::create_directories(out / name / "notes");
+    const auto before = FolderSnapshot(out);
+    EXPECT_NE(run("--seed 5 --force"), 0);
+    const std::string message = ReadAll(err);
+    EXPECT_EQ(message.rfind("quelvo-samplescene: cannot write " + (out / name).string() + ": ", 0),
+              0u)
+        << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_EQ(FolderSnapshot(out), before);
+    std::filesystem::remove_all(out / name);
+    ASSERT_EQ(run("--seed 6"), 0) << ReadAll(err);
+    EXPECT_EQ(ReadAll(out / name), name == kReadmeName
+                                       ? ReadmeText(*MakeSampleScene(6))
+                                       : BandBytes(*MakeSampleScene(6), BandIndex(7)));
+  }
 }
 
 TEST(SampleSceneTool, WritesTheSceneAndReportsAnUnwritableFolderInOneLine) {

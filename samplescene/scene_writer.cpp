@@ -1,8 +1,5 @@
 #include "samplescene/scene_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -81,33 +78,6 @@ std::string ReadFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// A file of the set written to a temporary name beside its target.
-struct Pending {
-  std::filesystem::path target;
-  std::string temporary;
-};
-
-void RemoveTemporaries(const std::vector<Pending>& pending) {
-  for (const Pending& p : pending) ::unlink(p.temporary.c_str());
-}
-
-// Writes bytes to a new temporary file beside target and flushes it to the
-// disk; returns its name, or throws with the failure's errno after removing it.
-std::string WriteTemporary(const std::filesystem::path& target, const std::string& bytes,
-                           const WriteChunk& write) {
-  std::string name;
-  const int fd = CreateFileBeside(target.string(), "part", name);
-  if (fd < 0) CannotCreate(target.string(), errno);
-  int err = WriteAllBytes(fd, bytes.data(), bytes.size(), write);
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    ::unlink(name.c_str());
-    CannotCreate(target.string(), err);
-  }
-  return name;
-}
-
 }  // namespace
 
 std::unique_ptr<SampleScene> MakeSampleScene(std::uint64_t seed) {
@@ -122,10 +92,25 @@ std::string BandFileName(int bandNumber) {
   return "sample_band" + std::to_string(bandNumber) + ".dat";
 }
 
+const std::vector<SampleFile>& SampleFiles() {
+  static const std::vector<SampleFile> files = [] {
+    std::vector<SampleFile> list;
+    for (int b = 0; b < kSampleBandCount; ++b)
+      list.push_back({BandFileName(kSampleBands[static_cast<std::size_t>(b)].number),
+                      [b](const SampleScene& scene) { return BandBytes(scene, b); }});
+    list.push_back({kTruthFileName, TruthBytes});
+    list.push_back({kTruthPictureName,
+                    [](const SampleScene& scene) { return TruthPictureBytes(scene.land); }});
+    list.push_back({kReadmeName, ReadmeText});
+    return list;
+  }();
+  return files;
+}
+
 std::vector<std::string> SampleFileNames() {
   std::vector<std::string> names;
-  for (const auto& band : kSampleBands) names.push_back(BandFileName(band.number));
-  names.insert(names.end(), {kTruthFileName, kTruthPictureName, kReadmeName, kManifestName});
+  for (const SampleFile& file : SampleFiles()) names.push_back(file.name);
+  names.push_back(kManifestName);
   return names;
 }
 
@@ -280,41 +265,26 @@ std::string ReadmeText(const SampleScene& scene) {
 void WriteSampleScene(const SampleScene& scene, const std::string& folder,
                       const WriteChunk& write) {
   const std::filesystem::path dir(folder);
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) CannotCreate(folder, ec.value());
-  if (!std::filesystem::is_directory(dir, ec)) CannotCreate(folder, ENOTDIR);
-
-  // Every file goes to a temporary name first; only when all are on the disk
-  // are they renamed into place, so a full disk or a failed write leaves no
-  // file of the new set and every file of an earlier one as it was.
-  std::vector<Pending> pending;
-  std::string manifest = std::string(kManifestTitle) + "\n";
-  const auto add = [&](const std::string& name, const std::string& bytes) {
-    try {
-      pending.push_back({dir / name, WriteTemporary(dir / name, bytes, write)});
-    } catch (...) {
-      RemoveTemporaries(pending);
-      throw;
+  // One set: every file goes to a temporary name first, and only when all
+  // are on the disk and no target is in the way are they renamed into place.
+  // A full disk, a failed write, a folder where a file belongs or an
+  // interrupt leaves the folder as it was (and no folder it made).
+  WriteSet set(ExistingTarget::Replace);
+  try {
+    set.MakeFolders(folder);
+    std::string manifest = std::string(kManifestTitle) + "\n";
+    for (const SampleFile& file : SampleFiles()) {
+      const std::string bytes = file.bytes(scene);
+      set.Add((dir / file.name).string(), bytes, write);
+      manifest += ManifestLine(file.name, bytes);
     }
-    manifest += ManifestLine(name, bytes);
-  };
-  for (int b = 0; b < kSampleBandCount; ++b)
-    add(BandFileName(kSampleBands[static_cast<std::size_t>(b)].number), BandBytes(scene, b));
-  add(kTruthFileName, TruthBytes(scene));
-  add(kTruthPictureName, TruthPictureBytes(scene.land));
-  add(kReadmeName, ReadmeText(scene));
-  // Written last: a set cut short by a failed rename is not recorded as the
-  // tool's, so the next run asks for --force rather than guess.
-  add(kManifestName, manifest);
-  for (std::size_t k = 0; k < pending.size(); ++k) {
-    if (::rename(pending[k].temporary.c_str(), pending[k].target.c_str()) != 0) {
-      const int err = errno;
-      RemoveTemporaries({pending.begin() + static_cast<std::ptrdiff_t>(k), pending.end()});
-      CannotCreate(pending[k].target.string(), err);
-    }
+    // The record of what was written goes with the set, so it is true of
+    // whichever set the folder holds.
+    set.Add((dir / kManifestName).string(), manifest, write);
+    set.Commit();
+  } catch (const FileWriteError& e) {
+    CannotCreate(e.path(), e.code());
   }
-  SyncFolder(dir.string());
 }
 
 std::vector<std::string> ForeignFiles(const std::string& folder) {

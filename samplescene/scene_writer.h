@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +32,16 @@ constexpr const char* kReadmeName = "README.txt";
 // The record of what the last run wrote (each file's name, size and checksum),
 // so that a later run knows which files are its own to replace.
 constexpr const char* kManifestName = ".quelvo-samplescene";
-// Every file WriteSampleScene writes, in the order it writes them.
+// Every file of the scene but the record, in the order WriteSampleScene
+// writes them: its name and how its bytes are made. A new file of the sample
+// folder is one more entry here.
+struct SampleFile {
+  std::string name;
+  std::function<std::string(const SampleScene&)> bytes;
+};
+const std::vector<SampleFile>& SampleFiles();
+// Every file WriteSampleScene writes, in the order it writes them (the
+// record last).
 std::vector<std::string> SampleFileNames();
 
 // The header of one band file: the text fields filled in, a description of
@@ -50,11 +60,12 @@ std::string ReadmeText(const SampleScene& scene);
 std::uint32_t TruthColor(int cover);
 
 // Writes every file of the scene into folder (made if missing), replacing
-// files of those names. All of them are first written to temporary names and
-// flushed, then renamed into place, so a failed write (a full disk) leaves no
-// file of the new set and the folder as it was. Raises
-// QuelvoError(CannotCreate, path, errno). write is the seam tests use to make
-// writing fail.
+// files of those names, as one WriteSet (scene/file_write.h): all of them are
+// first written to temporary names and flushed, every target is checked, and
+// only then are they renamed into place. A failed write (a full disk), a
+// folder where a file belongs or an interrupt leaves no file of the new set
+// and the folder as it was. Raises QuelvoError(CannotCreate, path, errno).
+// write is the seam tests use to make writing fail.
 void WriteSampleScene(const SampleScene& scene, const std::string& folder,
                       const WriteChunk& write = nullptr);
 
