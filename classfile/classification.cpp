@@ -268,7 +268,7 @@ std::string ClassificationText(const Classification& c) {
           "# lines y, 1-based, from the start corner to the end corner) and the\n"
           "# statistics it gave, exactly as computed.\n";
     for (const TrainedCategory& t : c.categories) {
-      out += "[[training]]\ncode = " + std::to_string(t.code) + "\n";
+      out += "\n[[training]]\ncode = " + std::to_string(t.code) + "\n";
       if (t.area)
         out += "area = { x1 = " + std::to_string(t.area->corner1.x) +
                ", y1 = " + std::to_string(t.area->corner1.y) +

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "samplescene/worked_examples.h"
 #include "scene/errors.h"
 #include "twoband/categories.h"
 
@@ -125,7 +126,8 @@ std::string BandFileName(int bandNumber) {
 std::vector<std::string> SampleFileNames() {
   std::vector<std::string> names;
   for (const auto& band : kSampleBands) names.push_back(BandFileName(band.number));
-  names.insert(names.end(), {kTruthFileName, kTruthPictureName, kReadmeName, kManifestName});
+  names.insert(names.end(), {kTruthFileName, kTruthPictureName, kReadmeName, kTaviskExampleName,
+                             kPelundraExampleName, kManifestName});
   return names;
 }
 
@@ -304,6 +306,8 @@ void WriteSampleScene(const SampleScene& scene, const std::string& folder,
   add(kTruthFileName, TruthBytes(scene));
   add(kTruthPictureName, TruthPictureBytes(scene.land));
   add(kReadmeName, ReadmeText(scene));
+  add(kTaviskExampleName, TaviskExampleText(scene));
+  add(kPelundraExampleName, PelundraExampleText(scene));
   // Written last: a set cut short by a failed rename is not recorded as the
   // tool's, so the next run asks for --force rather than guess.
   add(kManifestName, manifest);
