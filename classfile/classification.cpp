@@ -499,12 +499,107 @@ bool StartsAsClassification(std::string_view text) {
   return !rest.empty() && (rest.front() == ' ' || rest.front() == '\t' || rest.front() == '=');
 }
 
+// The line of the first character the parser must not be given. toml++ 3.3
+// takes a character beyond ASCII for undefined behaviour where it looks for
+// white space: outside quotes and comments, and in a multi-line basic string
+// right after a backslash or where a line-ending backslash trims. TOML allows
+// no such character outside quotes and comments anyway; after a backslash
+// in a multi-line string it is refused too, which no file written here holds.
+std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
+  enum class In { Normal, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Normal;
+  std::int64_t line = 1;
+  std::size_t i = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  const auto starts = [&](std::size_t at, std::string_view s) {
+    return text.substr(at, s.size()) == s;
+  };
+  const auto high = [&](std::size_t at) {
+    return at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80;
+  };
+  // Moves past a closing triple quote and up to two more quote characters.
+  const auto close = [&](char quote) {
+    i += 3;
+    for (int k = 0; k < 2 && i < text.size() && text[i] == quote; ++k) ++i;
+    in = In::Normal;
+  };
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\n') ++line;
+    switch (in) {
+      case In::Normal:
+        if (high(i)) return line;
+        if (c == '#') {
+          in = In::Comment;
+        } else if (starts(i, R"(""")")) {
+          in = In::MultiBasic;
+          i += 3;
+          continue;
+        } else if (starts(i, "'''")) {
+          in = In::MultiLiteral;
+          i += 3;
+          continue;
+        } else if (c == '"') {
+          in = In::Basic;
+        } else if (c == '\'') {
+          in = In::Literal;
+        }
+        break;
+      case In::Comment:
+        if (c == '\n') in = In::Normal;
+        break;
+      case In::Basic:
+        if (c == '\\') {
+          if (i + 1 < text.size() && text[i + 1] == '\n') ++line;
+          ++i;  // the escaped character, whatever it is
+        } else if (c == '"' || c == '\n') {
+          in = In::Normal;
+        }
+        break;
+      case In::Literal:
+        if (c == '\'' || c == '\n') in = In::Normal;
+        break;
+      case In::MultiBasic:
+        if (c == '\\') {
+          ++i;
+          if (high(i)) return line;
+          const auto blank = [&] {
+            return i < text.size() &&
+                   (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n');
+          };
+          if (!blank()) {
+            ++i;  // the escaped character
+            continue;
+          }
+          // A line-ending backslash: white space and line breaks are trimmed.
+          for (; blank(); ++i)
+            if (text[i] == '\n') ++line;
+          if (high(i)) return line;
+          continue;
+        }
+        if (starts(i, R"(""")")) {
+          close('"');
+          continue;
+        }
+        break;
+      case In::MultiLiteral:
+        if (starts(i, "'''")) {
+          close('\'');
+          continue;
+        }
+        break;
+    }
+    ++i;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Classification ParseClassification(std::string_view text, std::optional<Program> expected) {
   if (text.size() > kLargestFile || text.find('\0') != std::string_view::npos ||
       !StartsAsClassification(text))
     Fail(Kind::NotClassification);
+  if (const auto line = UnsafeCharacterLine(text))
+    Fail(Kind::Syntax, {}, *line, "a character beyond ASCII outside quotes");
   toml::table document;
   try {
     document = toml::parse(text);

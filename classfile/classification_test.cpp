@@ -35,7 +35,7 @@ Classification SomeTavisk() {
   c.bands = {SomeBand("bands/b4.dat", 3), SomeBand("/data/b5.dat", -7)};
   // Names a student may type: katakana, quotes, a backslash, a tab, a character
   // beyond the basic plane, nothing at all.
-  c.names = {"深い水", "ダム \"湖\"", "森\\林", "畑\tと草地", "裸地 🌱", ""};
+  c.names = {"深い水", "ダム \"湖\"", "森\\林", "畑\tと草地", "裸地 🌱、。é", ""};
   c.boxes = {{1, 0, 30, 0, 20}, {6, 255, -32767, 32767, 256}, {1, 10, 12, -3, 1}};
   c.reference = "sample_truth.dat";
   return c;
@@ -160,6 +160,10 @@ TEST(ClassificationFile, EveryFaultOfTheTextIsOneErrorSayingWhere) {
       {Replaced(pelundra, "[[training]]", "[tavisk]\nboxes = []\n[[training]]"), K::UnknownKey,
        "tavisk"},
       {tavisk + "[accuracy]\n", K::Syntax, ""},  // a table given twice
+      // Characters beyond ASCII outside quotes, which the parser must not see.
+      {Replaced(tavisk, "size = 205312\n", "size = 205312\nsiz い\n"), K::Syntax, ""},
+      {Replaced(tavisk, "range = [3, 200]", "range = [3, 200] é"), K::Syntax, ""},
+      {Replaced(tavisk, "\"深い水\"", "\"\"\"a\\\n  、\"\"\""), K::Syntax, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 200));
@@ -176,6 +180,9 @@ TEST(ClassificationFile, EveryFaultOfTheTextIsOneErrorSayingWhere) {
       }
     }
   }
+  // A comment in Japanese is no fault.
+  EXPECT_EQ(ParseClassification(Replaced(tavisk, "[categories]\n", "[categories]\n# 水、森。é\n")),
+            SomeTavisk());
   // The longest name the field holds, counted as it counts: pairs of units.
   Classification widest = SomeTavisk();
   widest.names[0] = std::string(kNameLimit, 'x');
