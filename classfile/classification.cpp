@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -501,14 +502,26 @@ bool StartsAsClassification(std::string_view text) {
 
 // The line of the first character the parser must not be given. toml++ 3.3
 // takes a character beyond ASCII for undefined behaviour where it looks for
-// white space: outside quotes and comments, and in a multi-line basic string
-// right after a backslash or where a line-ending backslash trims. TOML allows
-// no such character outside quotes and comments anyway; after a backslash
-// in a multi-line string it is refused too, which no file written here holds.
+// white space: anywhere outside strings and comments (also where a quote
+// stands where no string may begin, as in 42"... or x = 0["..."]), and in a multi-line basic
+// string right after a backslash or where a line-ending backslash trims. TOML
+// allows no such character outside strings and comments anyway; after a
+// backslash in a multi-line string it is refused too, which no file written
+// here holds.
 std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
   enum class In { Normal, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Normal;
   std::int64_t line = 1;
   std::size_t i = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  // The last character outside strings and blanks on the line: a string
+  // begins only where a key or a value may, at the start of a line or after
+  // = [ , { or a dot.
+  char last = '\n';
+  bool token = false;  // within a bare key or value
+  bool key = true;     // where a key is read (else a value)
+  std::string nest;    // open brackets: [ an array, { an inline table, h a table's name
+  const auto mayBeginString = [&] {
+    return last == '\n' || last == '=' || last == '[' || last == ',' || last == '{' || last == '.';
+  };
   const auto starts = [&](std::size_t at, std::string_view s) {
     return text.substr(at, s.size()) == s;
   };
@@ -527,24 +540,53 @@ std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
     switch (in) {
       case In::Normal:
         if (high(i)) return line;
+        if (token) {
+          // A bare key ends at any other character; a bare value (a number,
+          // a date) only at a blank or a separator: quotes and brackets in it
+          // begin nothing.
+          const bool keyEnds = !std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-';
+          const bool valueEnds = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ']' ||
+                                 c == '}' || c == ',' || c == '#';
+          if (!(key ? keyEnds : valueEnds)) {
+            last = c;
+            break;
+          }
+          token = false;
+        }
         if (c == '#') {
           in = In::Comment;
-        } else if (starts(i, R"(""")")) {
-          in = In::MultiBasic;
-          i += 3;
-          continue;
-        } else if (starts(i, "'''")) {
-          in = In::MultiLiteral;
-          i += 3;
-          continue;
-        } else if (c == '"') {
-          in = In::Basic;
-        } else if (c == '\'') {
-          in = In::Literal;
+        } else if ((c == '"' || c == '\'') && mayBeginString()) {
+          last = c;  // the string is a key or a value
+          if (starts(i, R"(""")") || starts(i, "'''")) {
+            in = c == '"' ? In::MultiBasic : In::MultiLiteral;
+            i += 3;
+            continue;
+          }
+          in = c == '"' ? In::Basic : In::Literal;
+        } else if (c == '\n' || c == '=' || c == '[' || c == ']' || c == '{' || c == '}' ||
+                   c == ',' || c == '.') {
+          if (c == '\n' && nest.empty()) key = true;
+          if (c == '=') key = false;
+          if (c == '{' || c == '[') {
+            // At the start of a line a bracket opens a table's name.
+            const bool header = c == '[' && key && (nest.empty() || nest.back() == 'h');
+            nest.push_back(header ? 'h' : c);
+            key = c == '{' || header;
+          }
+          if ((c == ']' || c == '}') && !nest.empty()) nest.pop_back();
+          if (c == ',') key = !nest.empty() && nest.back() == '{';
+          last = c;
+        } else if (c != ' ' && c != '\t' && c != '\r') {
+          token = true;
+          last = c;
         }
         break;
       case In::Comment:
-        if (c == '\n') in = In::Normal;
+        if (c == '\n') {
+          in = In::Normal;
+          last = '\n';
+          if (nest.empty()) key = true;
+        }
         break;
       case In::Basic:
         if (c == '\\') {

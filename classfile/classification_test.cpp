@@ -163,6 +163,9 @@ TEST(ClassificationFile, EveryFaultOfTheTextIsOneErrorSayingWhere) {
       // Characters beyond ASCII outside quotes, which the parser must not see.
       {Replaced(tavisk, "size = 205312\n", "size = 205312\nsiz い\n"), K::Syntax, ""},
       {Replaced(tavisk, "range = [3, 200]", "range = [3, 200] é"), K::Syntax, ""},
+      {Replaced(tavisk, "size = 205312\n", "size = 42C\"8aabい\"\n"), K::Syntax, ""},
+      {Replaced(tavisk, "names = [", "names =0["), K::Syntax, ""},
+      {Replaced(tavisk, "size = 205312\n", "size = 0=\"い\"\n"), K::Syntax, ""},
       {Replaced(tavisk, "\"深い水\"", "\"\"\"a\\\n  、\"\"\""), K::Syntax, ""},
   };
   for (const Case& c : cases) {
@@ -180,6 +183,11 @@ TEST(ClassificationFile, EveryFaultOfTheTextIsOneErrorSayingWhere) {
       }
     }
   }
+  // Strings anywhere TOML puts them, written tightly, are no fault.
+  EXPECT_EQ(ParseClassification(Replaced(tavisk, "names = [\"深い水\", ", "names=[ \"深い水\",")),
+            SomeTavisk());
+  EXPECT_EQ(ParseClassification(Replaced(tavisk, "[categories]\n", "[\"categories\"]\n")),
+            SomeTavisk());
   // A comment in Japanese is no fault.
   EXPECT_EQ(ParseClassification(Replaced(tavisk, "[categories]\n", "[categories]\n# 水、森。é\n")),
             SomeTavisk());
