@@ -176,6 +176,12 @@ void CheckClassification(const Classification& c) {
          c.reference->empty() ? "accuracy.reference" : *c.reference);
 }
 
+TrainingRectangle AreaOfDrag(Point corner1, Point corner2) {
+  return {{std::clamp(corner1.x, 1, kBandWidth), std::clamp(corner1.y, 1, kBandHeight)},
+          {std::clamp(corner2.x, -kBandWidth, kBandWidth),
+           std::clamp(corner2.y, -kBandHeight, kBandHeight)}};
+}
+
 // --- Writing ---
 
 std::string FloatDecimal(float value) {

@@ -75,6 +75,12 @@ struct TrainingRectangle {
   friend bool operator==(const TrainingRectangle&, const TrainingRectangle&) = default;
 };
 
+// The area to keep for a training drag's corners in plane indices as the
+// window holds them: both limited as the statistics limit them, so that the
+// area lies within the file's range and gives the same statistics (and, the
+// end corner staying off the picture where it was off it, the same outline).
+TrainingRectangle AreaOfDrag(Point corner1, Point corner2);
+
 // A Pelundra category taking part: its last training area, when it has one
 // (a swatch clicked without a drag keeps the statistics of an earlier one),
 // and the statistics exactly as the record holds them.

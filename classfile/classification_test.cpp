@@ -211,6 +211,14 @@ TEST(ClassificationFile, EveryFaultOfTheTextIsOneErrorSayingWhere) {
   }
 }
 
+TEST(ClassificationFile, ADragReleasedFarOffThePictureIsKeptWithinRange) {
+  const TrainingRectangle area = AreaOfDrag({10, 20}, {-3000, 9000});
+  EXPECT_EQ(area, (TrainingRectangle{{10, 20}, {-512, 400}}));
+  Classification c = SomePelundra();
+  c.categories[0].area = area;
+  EXPECT_EQ(ParseClassification(ClassificationText(c)), c);
+}
+
 TEST(ClassificationFile, BandPathsAreRelativeWhereTheBandLiesInTheFilesFolder) {
   struct Case {
     const char* band;
