@@ -179,7 +179,10 @@ std::string ClassFileErrorText(const ClassFileError& e) {
       return "the name of category " + std::to_string(e.number()) +
              " is longer than its field holds" + more;
     case ClassFileErrorKind::BandUnreadable:
-      return band + ": " + (e.bandError ? ReadFailure(*e.bandError) : "cannot be read");
+      return band + ": " +
+             (!e.detail.empty() ? e.detail
+              : e.bandError     ? ReadFailure(*e.bandError)
+                                : "cannot be read");
     case ClassFileErrorKind::BandOtherScene:
       return band + " holds another scene or band than when the classification was saved" + more;
     case ClassFileErrorKind::BandChanged:

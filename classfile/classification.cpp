@@ -759,8 +759,14 @@ std::string ReadWholeFile(const std::string& path) {
     error.bandError = QuelvoError(FileErrorKind(err), path, err);
     throw error;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a pipe or a device of the name is refused, not waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) fail(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    Fail(Kind::NotClassification, {}, 0, "not a regular file");
+  }
   std::string text;
   char buffer[65536];
   for (;;) {
@@ -788,6 +794,13 @@ void OpenBand(const BandReference& reference, int number, const std::string& cla
     error.detail = std::move(detail);
     return error;
   };
+  // A pipe or a device named as a band would be waited on, or read forever.
+  struct stat st {};
+  if (::stat(band.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    ClassFileError error = fail(Kind::BandUnreadable, "not a regular file");
+    error.bandError = QuelvoError(ErrorKind::IoError, band.path, EINVAL);
+    throw error;
+  }
   try {
     ReadBandFile(band.path, band.header, *band.plane);
   } catch (const QuelvoError& e) {
@@ -800,7 +813,6 @@ void OpenBand(const BandReference& reference, int number, const std::string& cla
   if (scene != reference.scene || bandField != reference.band)
     throw fail(Kind::BandOtherScene, "its header says " + scene + ", band " + bandField);
   if (HeaderChecksum(band.header) != reference.header) throw fail(Kind::BandChanged);
-  struct stat st {};
   if (::stat(band.path.c_str(), &st) != 0 || st.st_size != reference.size)
     throw fail(Kind::BandWrongSize,
                std::to_string(st.st_size) + " bytes, saved with " + std::to_string(reference.size));

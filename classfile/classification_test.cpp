@@ -1,6 +1,7 @@
 #include "classfile/classification.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <cfloat>
@@ -351,6 +352,16 @@ TEST_F(OpeningTest, TheFileItselfMissingBinaryOrOfTheOtherProgram) {
   EXPECT_EQ(Refusal(Program::Tavisk).kind(), ClassFileErrorKind::OtherProgram);
   quelvo::testing::WriteBytes(file, Contents(band1));
   EXPECT_EQ(Refusal().kind(), ClassFileErrorKind::NotClassification);
+  // A pipe is refused at once, not waited on, as the file or as a band.
+  std::filesystem::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  EXPECT_EQ(Refusal().kind(), ClassFileErrorKind::NotClassification);
+  std::filesystem::remove(file);
+  WriteClassificationFile(file, c);
+  std::filesystem::remove(band2);
+  ASSERT_EQ(::mkfifo(band2.c_str(), 0600), 0);
+  EXPECT_EQ(Refusal().kind(), ClassFileErrorKind::BandUnreadable);
+  EXPECT_EQ(ClassFileErrorText(Refusal()), "band file 2 " + band2 + ": not a regular file");
   std::filesystem::remove(file);
   const ClassFileError missing = Refusal();
   EXPECT_EQ(missing.kind(), ClassFileErrorKind::CannotRead);

@@ -80,6 +80,8 @@ std::map<std::string, std::string> FilesOfTheRun(const std::vector<std::string>&
   std::map<std::string, std::string> kept;  // identity -> path as named
   for (const std::string& file : files) {
     kept.emplace(Identity(file), file);
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) continue;  // a pipe is not waited on here
     try {
       const classfile::Classification c = classfile::ParseClassification(Contents(file));
       for (const classfile::BandReference& band : c.bands) {

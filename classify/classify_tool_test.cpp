@@ -3,6 +3,7 @@
 #include "classify/classify_tool.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -121,8 +122,10 @@ TEST_F(ClassifyTool, AFailingFileIsNamedWithItsReasonAndTheOthersAreStillDone) {
   });
   const std::string withReject =
       Write("class/rej.qcls", Program::Pelundra, [](auto& c) { c.reject = 0.99; });
+  const std::string pipe = dir.file("class/pipe.qcls");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const RunResult r = Classify({notClass, tavisk, lostBand, dir.file("class/none.qcls"), onePixel,
-                                withReject, pelundra, "--out", dir.file("maps")});
+                                withReject, pipe, pelundra, "--out", dir.file("maps")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, tavisk + ": " + dir.file("maps/ana.dat") + " (tavisk, 2 boxes)\n" + pelundra +
                        ": " + dir.file("maps/ben.dat") + " (pelundra, 2 categories)\n");
@@ -135,6 +138,7 @@ TEST_F(ClassifyTool, AFailingFileIsNamedWithItsReasonAndTheOthersAreStillDone) {
       {onePixel,
        "the discriminant map cannot be computed: category 6 (紫色): ﾄﾚｰﾆﾝｸﾞｴﾘｱが1画素だけで"},
       {withReject, "reject threshold"},
+      {pipe, "not a classification file (its first line must be"},
   };
   for (const auto& [file, reason] : expected) {
     ASSERT_TRUE(std::getline(lines, line)) << r.err;

@@ -37,10 +37,11 @@ class ClassifyAsTheWindows : public ::testing::Test {
   void SetUp() override {
     sample::WriteSampleScene(*sample::MakeSampleScene(1), sampleDir);
     std::ostringstream out, err;
-    ASSERT_EQ(classify::RunClassify({sampleDir + "/sample_tavisk.qcls",
-                                     sampleDir + "/sample_pelundra.qcls", "--out", dir.file("maps")},
-                                    out, err),
-              0)
+    ASSERT_EQ(
+        classify::RunClassify({sampleDir + "/sample_tavisk.qcls",
+                               sampleDir + "/sample_pelundra.qcls", "--out", dir.file("maps")},
+                              out, err),
+        0)
         << err.str();
   }
   // Paints the map in the window and saves it; returns the saved bytes.
