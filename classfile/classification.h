@@ -105,6 +105,20 @@ struct Classification {
 // The reject thresholds a classification may name.
 constexpr std::array<double, 4> kRejectThresholds = {0.90, 0.95, 0.99, 0.999};
 
+// The drag that gives a box or a training area again, in pixels of the
+// dragged picture (Tavisk's 512 x 512 diagram, Pelundra's composite), for
+// replaying a classification in the window: the start inside the picture,
+// the end where the mouse is released (off the picture for some bounds,
+// which the picture takes while the button is held). In the diagram the end
+// lies inside the picture wherever the bounds allow.
+struct DragPoints {
+  Point start;
+  Point end;
+  friend bool operator==(const DragPoints&, const DragPoints&) = default;
+};
+DragPoints DragOfBox(const Box& box);
+DragPoints DragOfArea(const TrainingRectangle& area);
+
 // --- Writing ---
 
 // The file's text, in a fixed order with a word on each part, so that the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "levelslice/category_box.h"
 #include "scene/testing/band_fixture.h"
 
 namespace quelvo::classify {
@@ -61,6 +62,23 @@ TEST(Apply, PelundraGivesEachPairItsNearestCategoryAndNamesAFailingOne) {
   ASSERT_TRUE(trouble);
   EXPECT_EQ(trouble->code, 5);
   EXPECT_NE(trouble->reason.find("1画素だけ"), std::string::npos) << trouble->reason;
+}
+
+TEST(Apply, TheDragOfABoxGivesTheBoxAgain) {
+  for (const Box& box : std::vector<Box>{{1, 0, 0, 0, 256},
+                                         {2, 255, 255, 255, 1},
+                                         {3, 17, -5, -9, 40},
+                                         {4, 100, 32767, -32767, 200},
+                                         {5, 3, -32767, 32767, 7}}) {
+    tavisk::TCategory record;
+    const classfile::DragPoints drag = classfile::DragOfBox(box);
+    tavisk::SetCategoryBox(record, drag.start, drag.end);
+    EXPECT_EQ((Box{box.code, record.Low1, record.High1, record.Low2, record.High2}), box);
+    EXPECT_TRUE(drag.start.x >= 0 && drag.start.x < 512 && drag.start.y >= 0 && drag.start.y < 512);
+    if (box.High1 >= 0 && box.High1 <= 255 && box.Low2 >= 0 && box.Low2 <= 255) {
+      EXPECT_TRUE(drag.end.x < 512 && drag.end.y >= 0 && drag.end.y < 512);
+    }
+  }
 }
 
 TEST(Apply, TheMapFileIsTheFirstBandsHeaderThenTheCodes) {

@@ -70,7 +70,8 @@ TEST_F(ClassifyAsTheWindows, Tavisk) {
   for (const classfile::Box& box : c.boxes) {
     // The drag whose cells are the box's levels.
     ASSERT_TRUE(MouseUpOn(form.swatches[static_cast<std::size_t>(box.code)]));
-    const QPoint from(2 * box.Low1, 512 - 2 * box.High2), to(2 * box.High1 + 1, 511 - 2 * box.Low2);
+    const classfile::DragPoints drag = classfile::DragOfBox(box);
+    const QPoint from(drag.start.x, drag.start.y), to(drag.end.x, drag.end.y);
     ASSERT_EQ(Drag(form.imgSetCategory, from, {(from + to) / 2}, to), form.imgSetCategory);
   }
   EXPECT_EQ(PaintAndSave(form, modal), Contents(dir.file("maps/sample_tavisk.dat")));
@@ -87,9 +88,8 @@ TEST_F(ClassifyAsTheWindows, Pelundra) {
   for (const classfile::TrainedCategory& t : c.categories) {
     ASSERT_TRUE(t.area);
     ASSERT_TRUE(MouseUpOn(form.swatches[static_cast<std::size_t>(t.code)]));
-    // Plane indices back to picture pixels.
-    const QPoint from(t.area->corner1.x - 1, t.area->corner1.y - 1),
-        to(t.area->corner2.x - 1, t.area->corner2.y - 1);
+    const classfile::DragPoints drag = classfile::DragOfArea(*t.area);
+    const QPoint from(drag.start.x, drag.start.y), to(drag.end.x, drag.end.y);
     ASSERT_EQ(Drag(form.imgMapOverlay, from, {(from + to) / 2}, to), form.imgMapOverlay);
   }
   ASSERT_TRUE(Choose(form.DiscriminantItem));
