@@ -1,34 +1,69 @@
 #!/bin/sh
 # check_layers.sh SOURCE_DIR: the folders depend one way. Each line below names
 # a folder and the folders its files may include from; an include of any other
-# folder (a folder including one that includes it back, say) fails. bench/
-# (OpenCV doing our kernels' jobs, the cold starts) includes none: it measures
-# the programs from outside.
+# folder (a folder including one that includes it back, say) fails. A file
+# belongs to the longest folder listed that holds it (scene/fuzz/ is apart
+# from scene/: the fuzz targets reach the readers of the folders above it).
+# A folder of sources not listed fails too, so that a new folder is placed
+# in the layers when it is made. bench/ (OpenCV doing our kernels' jobs, the
+# cold starts) includes none: it measures the programs from outside.
 cd "$1" || exit 1
-status=0
-while read -r folder allowed; do
-  [ -d "$folder" ] || continue
-  for used in $(grep -rhoE '#include "[a-z_]+/' "$folder" --include='*.cpp' --include='*.h' |
-                sed 's/#include "//; s#/##' | sort -u); do
-    case " $folder $allowed " in
-      *" $used "*) ;;
-      *)
-        echo "$folder/ includes $used/:" >&2
-        grep -rlE "#include \"$used/" "$folder" >&2
-        status=1
-        ;;
-    esac
-  done
-done <<'LAYERS'
-scene
+LAYERS='scene
+scene/fuzz scene twoband classfile
 assess scene
 twoband scene assess
 levelslice scene twoband assess
 mlclass scene twoband assess
+classfile scene twoband
+classify scene twoband levelslice mlclass classfile assess samplescene
 singleband scene
-samplescene scene twoband
+samplescene scene twoband mlclass classfile
 importer scene
-bench
-LAYERS
+bench'
+status=0
+
+# Every top-level folder with C++ sources must be listed (build folders,
+# which hold a CMakeCache.txt, and hidden folders are not sources).
+for dir in */; do
+  dir=${dir%/}
+  [ -f "$dir/CMakeCache.txt" ] && continue
+  [ -n "$(find "$dir" \( -name '*.cpp' -o -name '*.h' \) -print -quit)" ] || continue
+  if ! printf '%s\n' "$LAYERS" | cut -d' ' -f1 | grep -qx "$dir"; then
+    echo "$dir/ holds sources but is not listed in cmake/check_layers.sh: add it to the layers" >&2
+    status=1
+  fi
+done
+
+# Every include of a folder, checked against the layers in one pass: a file
+# belongs to the longest listed folder that holds it.
+tops=$(printf '%s\n' "$LAYERS" | cut -d' ' -f1 | grep -v / | while read -r f; do
+         [ -d "$f" ] && echo "$f"; done)
+# shellcheck disable=SC2086
+if ! grep -rHoE '#include "[a-z_]+/' --include='*.cpp' --include='*.h' $tops |
+     awk -v layers="$LAYERS" '
+       BEGIN {
+         n = split(layers, lines, "\n")
+         for (i = 1; i <= n; ++i) {
+           k = split(lines[i], words, " ")
+           folder[i] = words[1]
+           allowed[words[1]] = " " lines[i] " "
+         }
+       }
+       {
+         colon = index($0, ":")
+         file = substr($0, 1, colon - 1)
+         used = substr($0, colon + 11)
+         sub(/\/$/, "", used)
+         owner = ""
+         for (i = 1; i <= n; ++i)
+           if (index(file, folder[i] "/") == 1 && length(folder[i]) > length(owner)) owner = folder[i]
+         if (index(allowed[owner], " " used " ") == 0) {
+           print file " (" owner "/) includes " used "/" > "/dev/stderr"
+           bad = 1
+         }
+       }
+       END { exit bad }'; then
+  status=1
+fi
 [ $status -eq 0 ] && echo "every folder includes only the folders below it"
 exit $status

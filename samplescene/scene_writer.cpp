@@ -11,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "samplescene/worked_examples.h"
 #include "scene/errors.h"
 #include "twoband/categories.h"
 
@@ -102,6 +103,8 @@ const std::vector<SampleFile>& SampleFiles() {
     list.push_back({kTruthPictureName,
                     [](const SampleScene& scene) { return TruthPictureBytes(scene.land); }});
     list.push_back({kReadmeName, ReadmeText});
+    list.push_back({kTaviskExampleName, TaviskExampleText});
+    list.push_back({kPelundraExampleName, PelundraExampleText});
     return list;
   }();
   return files;

@@ -1,0 +1,96 @@
+#include "classify/apply.h"
+
+#include <memory>
+#include <tuple>
+
+#include "levelslice/category_box.h"
+#include "mlclass/category_report.h"
+#include "mlclass/discriminant.h"
+#include "twoband/category_map.h"
+
+namespace quelvo::classify {
+
+using classfile::Classification;
+
+pelundra::CategoryTable PelundraCategories(const Classification& c) {
+  pelundra::CategoryTable table{};
+  SetCategoryCodesAndColors(table);
+  for (const classfile::TrainedCategory& t : c.categories) {
+    pelundra::TCategory& record = table[static_cast<std::size_t>(t.code)];
+    record.Mean1 = t.Mean1;
+    record.Mean2 = t.Mean2;
+    record.Var1 = t.Var1;
+    record.Var2 = t.Var2;
+    record.Cov12 = t.Cov12;
+  }
+  return table;
+}
+
+pelundra::CategoryFlags PelundraUsed(const Classification& c) {
+  pelundra::CategoryFlags used{};
+  for (const classfile::TrainedCategory& t : c.categories)
+    used[static_cast<std::size_t>(t.code)] = true;
+  return used;
+}
+
+void FillFeatureSpace(const Classification& c, FeatureSpaceMap& map) {
+  if (c.program == Program::Tavisk) {
+    ClearFeatureSpaceMap(map);
+    for (const classfile::Box& box : c.boxes) {
+      tavisk::TCategory record;
+      record.Code = box.code;
+      record.Low1 = box.Low1;
+      record.High1 = box.High1;
+      record.Low2 = box.Low2;
+      record.High2 = box.High2;
+      tavisk::FillCategoryBox(record, map);
+    }
+  } else {
+    pelundra::ComputeDiscriminantMap(PelundraCategories(c), PelundraUsed(c), map);
+  }
+}
+
+void PaintCodes(const BandPlane& first, const BandPlane& second, const FeatureSpaceMap& map,
+                BandPlane& codes) {
+  CategoryColorTable colors{};
+  for (int k = 1; k <= kCategoryCount; ++k) colors[static_cast<std::size_t>(k)] = CategoryColors[k];
+  Bitmap picture(kBandWidth, kBandHeight);
+  PaintCategoryMap(first, second, map, colors, picture, codes);
+}
+
+std::optional<DiscriminantTrouble> ExplainDiscriminantFailure(const Classification& c) {
+  if (c.program != Program::Pelundra) return std::nullopt;
+  const pelundra::CategoryTable table = PelundraCategories(c);
+  std::optional<DiscriminantTrouble> first;
+  std::tuple<int, int> firstPair{};
+  for (const classfile::TrainedCategory& t : c.categories) {
+    const pelundra::TCategory& record = table[static_cast<std::size_t>(t.code)];
+    pelundra::TrainingArea area;
+    if (t.area) {
+      area.taken = true;
+      area.corner1 = t.area->corner1;
+      area.corner2 = t.area->corner2;
+      area.pixels = pelundra::TrainingAreaPixels(t.area->corner1, t.area->corner2);
+      area.complete = area.pixels > 0;
+    }
+    const pelundra::CategoryFigures figures = pelundra::ExamineCategory(record, area);
+    if (!figures.failure) continue;
+    // Codes ascend, so at the same pair the lower code stops the map first.
+    const std::tuple<int, int> pair{figures.failure->b, figures.failure->a};
+    if (!first || pair < firstPair) {
+      first = DiscriminantTrouble{t.code, pelundra::TroubleText(record, figures)};
+      firstPair = pair;
+    }
+  }
+  return first;
+}
+
+std::string CategoryMapOf(const classfile::OpenedClassification& opened) {
+  FeatureSpaceMap map;
+  FillFeatureSpace(opened.classification, map);
+  const auto codes = std::make_unique<BandPlane>();
+  PaintCodes(*opened.bands[0].plane, *opened.bands[1].plane, map, *codes);
+  return CategoryMapFileBytes(opened.bands[0].header, *codes);
+}
+
+}  // namespace quelvo::classify

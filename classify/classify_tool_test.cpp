@@ -1,0 +1,200 @@
+// End-to-end runs of quelvo-classify over classification and band files
+// written in the test.
+#include "classify/classify_tool.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "classify/apply.h"
+#include "scene/testing/band_fixture.h"
+
+namespace quelvo::classify {
+namespace {
+
+using quelvo::testing::TempDir;
+
+struct RunResult {
+  int status;
+  std::string out, err;
+};
+
+RunResult Classify(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunClassify(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+HeaderBytes HeaderWithBand(char band) {
+  HeaderBytes h;
+  h.fill(' ');
+  h[kBandField.offset] = static_cast<std::uint8_t>(band);
+  return h;
+}
+
+class ClassifyTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // First band: the column; second band: the line. Every pair of the map
+    // shows in the picture.
+    BandPlane first, second;
+    for (int y = 1; y <= kBandHeight; ++y)
+      for (int x = 1; x <= kBandWidth; ++x) {
+        first.at(x, y) = static_cast<std::uint8_t>((x - 1) / 2);
+        second.at(x, y) = static_cast<std::uint8_t>((y - 1) * 255 / 399);
+      }
+    std::filesystem::create_directories(dir.path() / "bands");
+    band1 = testing::WriteBytes(dir.file("bands/b4.dat"),
+                                testing::BandFileBytes(HeaderWithBand('4'), first));
+    band2 = testing::WriteBytes(dir.file("bands/b5.dat"),
+                                testing::BandFileBytes(HeaderWithBand('5'), second));
+    std::filesystem::create_directories(dir.path() / "class");
+    tavisk = Write("class/ana.qcls", Program::Tavisk);
+    pelundra = Write("class/ben.qcls", Program::Pelundra);
+  }
+
+  std::string Write(const std::string& name, Program program,
+                    const std::function<void(classfile::Classification&)>& change = {}) {
+    const std::string file = dir.file(name);
+    classfile::Classification c;
+    c.program = program;
+    c.bands[0] = classfile::DescribeBand(band1, file, HeaderWithBand('4'), {0, 255});
+    c.bands[1] = classfile::DescribeBand(band2, file, HeaderWithBand('5'), {0, 255});
+    if (program == Program::Tavisk) {
+      c.boxes = {{1, 0, 127, 0, 127}, {3, 100, 255, 100, 255}};
+    } else {
+      c.categories = {{2, classfile::TrainingRectangle{{1, 1}, {100, 100}}, 40, 40, 300, 300, 0},
+                      {6, std::nullopt, 200, 200, 300, 300, 0}};
+    }
+    if (change) change(c);
+    classfile::WriteClassificationFile(file, c);
+    return file;
+  }
+
+  TempDir dir;
+  std::string band1, band2, tavisk, pelundra;
+};
+
+TEST_F(ClassifyTool, EachFileGivesTheMapTheWindowWouldSaveAndOneLine) {
+  const RunResult r = Classify({tavisk, pelundra, "--out", dir.file("maps")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, tavisk + ": " + dir.file("maps/ana.dat") + " (tavisk, 2 boxes)\n" + pelundra +
+                       ": " + dir.file("maps/ben.dat") + " (pelundra, 2 categories)\n");
+  for (const auto& [file, map] : {std::pair{tavisk, "maps/ana.dat"}, {pelundra, "maps/ben.dat"}}) {
+    const std::string bytes = Contents(dir.file(map));
+    EXPECT_EQ(bytes, CategoryMapOf(classfile::ReadClassificationFile(file))) << map;
+    // It opens as a band file, and says where it comes from.
+    HeaderBytes header;
+    BandPlane codes;
+    ReadBandFile(dir.file(map), header, codes);
+    EXPECT_EQ(header, HeaderWithBand('4'));
+  }
+  // The boxes' overlap went to the later box; the discriminant's halves.
+  HeaderBytes header;
+  BandPlane codes;
+  ReadBandFile(dir.file("maps/ana.dat"), header, codes);
+  EXPECT_EQ(codes.at(2 * 110 + 1, 1 + 399 * 110 / 255 + 1), 3);
+  EXPECT_EQ(codes.at(1, 1), 1);
+  EXPECT_EQ(codes.at(512, 1), 0);
+  ReadBandFile(dir.file("maps/ben.dat"), header, codes);
+  EXPECT_EQ(codes.at(1, 1), 2);
+  EXPECT_EQ(codes.at(512, 400), 6);
+  // Without --out the map goes beside its file.
+  EXPECT_EQ(Classify({tavisk}).status, 0);
+  EXPECT_EQ(Contents(dir.file("class/ana.dat")), Contents(dir.file("maps/ana.dat")));
+}
+
+TEST_F(ClassifyTool, AFailingFileIsNamedWithItsReasonAndTheOthersAreStillDone) {
+  const std::string notClass = testing::WriteBytes(dir.file("class/notes.qcls"), "hello\n");
+  const std::string lostBand = Write("class/lost.qcls", Program::Tavisk,
+                                     [&](auto& c) { c.bands[1].path = "../bands/gone.dat"; });
+  const std::string onePixel = Write("class/dot.qcls", Program::Pelundra, [](auto& c) {
+    c.categories[1] = {6, classfile::TrainingRectangle{{5, 5}, {5, 5}}, 3, 4, 0, 0, 0};
+  });
+  const std::string withReject =
+      Write("class/rej.qcls", Program::Pelundra, [](auto& c) { c.reject = 0.99; });
+  const std::string pipe = dir.file("class/pipe.qcls");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const RunResult r = Classify({notClass, tavisk, lostBand, dir.file("class/none.qcls"), onePixel,
+                                withReject, pipe, pelundra, "--out", dir.file("maps")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, tavisk + ": " + dir.file("maps/ana.dat") + " (tavisk, 2 boxes)\n" + pelundra +
+                       ": " + dir.file("maps/ben.dat") + " (pelundra, 2 categories)\n");
+  std::istringstream lines(r.err);
+  std::string line;
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {notClass, "not a classification file"},
+      {lostBand, "band file 2 " + dir.file("class/../bands/gone.dat") + ": no such file"},
+      {dir.file("class/none.qcls"), "no such file"},
+      {onePixel,
+       "the discriminant map cannot be computed: category 6 (紫色): ﾄﾚｰﾆﾝｸﾞｴﾘｱが1画素だけで"},
+      {withReject, "reject threshold"},
+      {pipe, "not a classification file (its first line must be"},
+  };
+  for (const auto& [file, reason] : expected) {
+    ASSERT_TRUE(std::getline(lines, line)) << r.err;
+    EXPECT_EQ(line.rfind("quelvo-classify: " + file + ": ", 0), 0u) << line;
+    EXPECT_NE(line.find(reason), std::string::npos) << line;
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << line;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("maps/dot.dat")));
+}
+
+TEST_F(ClassifyTool, AMapNeverReplacesAFileTheRunReadsNorAnotherMapOfTheRun) {
+  // A classification named like its band, beside it: its map would be the band.
+  const std::string besideBand = Write("bands/b4.qcls", Program::Tavisk);
+  std::filesystem::create_directories(dir.path() / "other");
+  const std::string sameName = Write("other/ana.qcls", Program::Tavisk);
+  const std::string band = Contents(band1);
+  RunResult r = Classify({besideBand, tavisk});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(besideBand + ": its map " + dir.file("bands/b4.dat") + " would replace"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Contents(band1), band);
+  r = Classify({tavisk, sameName, "--out", dir.file("maps")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(sameName + ": its map " + dir.file("maps/ana.dat") +
+                       " would replace the map of " + tavisk),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(ClassifyTool, CommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{}, 2, "quelvo-classify: no classification file (see --help)\n"},
+      {{"--out"}, 2, "quelvo-classify: --out needs a folder (see --help)\n"},
+      {{"--out=", "a.qcls"}, 2, "quelvo-classify: --out needs a folder (see --help)\n"},
+      {{"-x", "a.qcls"}, 2, "quelvo-classify: unknown option -x (see --help)\n"},
+      {{"--out", band1, "a.qcls"},
+       1,
+       "quelvo-classify: " + band1 + ": cannot be made as a folder\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Classify(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+  }
+  const RunResult help = Classify({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, ClassifyHelpText());
+  EXPECT_EQ(MapPathFor("class/ana.qcls", ""), "class/ana.dat");
+  EXPECT_EQ(MapPathFor("/x/ana.toml", "maps"), "maps/ana.toml.dat");
+}
+
+}  // namespace
+}  // namespace quelvo::classify

@@ -1,0 +1,100 @@
+// quelvo-classify against the windows: the worked examples of the sample
+// scene done by hand in Tavisk and Pelundra (bands opened, the boxes dragged
+// or the areas trained in the file's order, the map painted and saved with
+// "ｶﾃｺﾞﾘｰﾏｯﾌﾟ保存(&M)...") give the very bytes the tool writes.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <fstream>
+#include <sstream>
+
+#include "classfile/classification.h"
+#include "classify/classify_tool.h"
+#include "levelslice/tavisk_main_form.h"
+#include "mlclass/pelundra_main_form.h"
+#include "samplescene/worked_examples.h"
+#include "scene/command.h"
+#include "scene/picture_widget.h"
+#include "scene/testing/band_fixture.h"
+#include "scene/testing/scripted_modal.h"
+#include "twoband/color_swatch.h"
+#include "twoband/testing/sample_scene.h"
+
+namespace quelvo {
+namespace {
+
+using testing::Choose;
+using testing::Drag;
+using testing::MouseUpOn;
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class ClassifyAsTheWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sample::WriteSampleScene(*sample::MakeSampleScene(1), sampleDir);
+    std::ostringstream out, err;
+    ASSERT_EQ(
+        classify::RunClassify({sampleDir + "/sample_tavisk.qcls",
+                               sampleDir + "/sample_pelundra.qcls", "--out", dir.file("maps")},
+                              out, err),
+        0)
+        << err.str();
+  }
+  // Paints the map in the window and saves it; returns the saved bytes.
+  std::string PaintAndSave(TwoBandMainForm& form, testing::ScriptedModal& modal) {
+    EXPECT_TRUE(Choose(form.PaintCategoryMapItem));
+    modal.save(QString::fromStdString(dir.file("window.dat")));
+    EXPECT_TRUE(Choose(form.SaveCategoryMapItem));
+    EXPECT_TRUE(modal.allAnswered());
+    EXPECT_TRUE(modal.errors.isEmpty()) << modal.errors.join('\n').toStdString();
+    SetBusyCursor(false);
+    return Contents(dir.file("window.dat"));
+  }
+  testing::TempDir dir;
+  std::string sampleDir = dir.file("sample");
+};
+
+TEST_F(ClassifyAsTheWindows, Tavisk) {
+  const classfile::Classification c =
+      classfile::ReadClassificationFile(sampleDir + "/sample_tavisk.qcls").classification;
+  testing::ScriptedModal modal;
+  tavisk::TMainForm form(modal);
+  form.show();
+  ASSERT_TRUE(testing::OpenSampleBands(form, modal, sampleDir, 4, 5));
+  ASSERT_TRUE(Choose(form.WholeScatterItem));
+  ASSERT_TRUE(Choose(form.MakeCategoryItem));
+  for (const classfile::Box& box : c.boxes) {
+    // The drag whose cells are the box's levels.
+    ASSERT_TRUE(MouseUpOn(form.swatches[static_cast<std::size_t>(box.code)]));
+    const classfile::DragPoints drag = classfile::DragOfBox(box);
+    const QPoint from(drag.start.x, drag.start.y), to(drag.end.x, drag.end.y);
+    ASSERT_EQ(Drag(form.imgSetCategory, from, {(from + to) / 2}, to), form.imgSetCategory);
+  }
+  EXPECT_EQ(PaintAndSave(form, modal), Contents(dir.file("maps/sample_tavisk.dat")));
+}
+
+TEST_F(ClassifyAsTheWindows, Pelundra) {
+  const classfile::Classification c =
+      classfile::ReadClassificationFile(sampleDir + "/sample_pelundra.qcls").classification;
+  testing::ScriptedModal modal;
+  pelundra::TMainForm form(modal);
+  form.show();
+  ASSERT_TRUE(testing::OpenSampleBands(form, modal, sampleDir, 4, 5));
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  for (const classfile::TrainedCategory& t : c.categories) {
+    ASSERT_TRUE(t.area);
+    ASSERT_TRUE(MouseUpOn(form.swatches[static_cast<std::size_t>(t.code)]));
+    const classfile::DragPoints drag = classfile::DragOfArea(*t.area);
+    const QPoint from(drag.start.x, drag.start.y), to(drag.end.x, drag.end.y);
+    ASSERT_EQ(Drag(form.imgMapOverlay, from, {(from + to) / 2}, to), form.imgMapOverlay);
+  }
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  EXPECT_EQ(PaintAndSave(form, modal), Contents(dir.file("maps/sample_pelundra.dat")));
+}
+
+}  // namespace
+}  // namespace quelvo
