@@ -29,12 +29,14 @@ void TwoBandMainForm::OpenItemClick() {
   modal_.message(this, QStringLiteral("第１のバンド（シアンのプレーン）を読み込んでください。"));
   if (!modal_.openFile(this, OpenDialog)) return;
   const DisplayRange firstRange = ReadBandAndRange(OpenDialog.fileName, d.FirstBandPlane, true);
+  d.BandRanges[0] = firstRange;
   // The second band and the composite; without a second band the composite
   // keeps what it showed.
   modal_.message(this, QStringLiteral("第２のバンド（赤のプレーン）を読み込んでください。"));
   if (modal_.openFile(this, OpenDialog)) {
     const DisplayRange secondRange =
         ReadBandAndRange(OpenDialog.fileName, d.SecondBandPlane, false);
+    d.BandRanges[1] = secondRange;
     SetBusyCursor(true);
     PaintComposite(d.FirstBandPlane, d.SecondBandPlane, firstRange, secondRange,
                    imgColorImage->picture());
@@ -66,6 +68,7 @@ DisplayRange TwoBandMainForm::ReadBandAndRange(const QString& path, BandPlane& p
     d.FirstBandHeader = d.HeaderBytes;
   } else {
     TakeSecondBand(d.HeaderBytes, d.Header);
+    d.SecondBandHeader = d.HeaderBytes;
   }
   source.band = first ? d.Header.Band : d.Header.SecondBand;
   source.whole = true;
