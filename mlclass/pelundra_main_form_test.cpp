@@ -517,7 +517,7 @@ TEST_F(PelundraWindow, EveryCommandLeavesTheStateOfTheTables) {
   // training area: from the first area until the next training phase clears
   // the categories taking part (the stray drag gives none); opening one is
   // always offered with the file menu.
-  const bool saveOffered[] = {false, false, false, true, true,  true,  true,  true,  true,
+  const bool saveOffered[] = {false, false, false, true,  true,  true,  true,  true,  true,
                               true,  true,  false, false, false, false, false, false, false};
   ASSERT_EQ(std::size(saveOffered), std::size(rows));
   std::size_t step = 0;
