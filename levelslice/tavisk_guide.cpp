@@ -61,6 +61,8 @@ std::string GuideText(const std::string& sampleDir) {
   text +=
       "  sample_band1.dat ～ sample_band7.dat がバンド 1、2、3、4、5、7 のファイルで、"
       "sample_truth.dat が精度評価の参照データです。\n"
+      "  第１バンドに sample_band4.dat（近赤外）、第２バンドに sample_band5.dat（短波長赤外）を"
+      "選ぶと、土地被覆がよく分かれます。sample_band3.dat と sample_band4.dat も定番の組です。\n"
       "  同じフォルダーの例題 sample_tavisk.qcls は、「ﾌｧｲﾙ(&F)」の"
       "「分類ﾌｧｲﾙを開く(&L)...」で開けます。\n";
   return text;

@@ -66,6 +66,8 @@ std::string GuideText(const std::string& sampleDir) {
   text +=
       "  sample_band1.dat ～ sample_band7.dat がﾊﾞﾝﾄﾞ 1、2、3、4、5、7 のﾌｧｲﾙで、"
       "sample_truth.dat が精度評価の参照ﾃﾞｰﾀです。\n"
+      "  第1ﾊﾞﾝﾄﾞに sample_band4.dat(近赤外)、第2ﾊﾞﾝﾄﾞに sample_band5.dat(短波長赤外)を"
+      "選ぶと、土地被覆がよく分かれます。sample_band3.dat と sample_band4.dat も定番の組です。\n"
       "  同じﾌｫﾙﾀﾞｰの例題 sample_pelundra.qcls は、「ﾌｧｲﾙ(&F)」の"
       "「分類ﾌｧｲﾙを開く(&L)...」で開けます。\n";
   return text;

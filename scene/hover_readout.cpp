@@ -14,6 +14,9 @@ HoverReadout::HoverReadout(QObject* window) : QObject(window), display_(ShowRead
 
 void HoverReadout::attach(QWidget* picture, TextOf textOf) {
   pictures_.emplace_back(picture, std::move(textOf));
+  // Without tracking, Qt drops the moves of no button before any filter of
+  // the picture sees them.
+  picture->setMouseTracking(true);
   picture->installEventFilter(this);
 }
 
