@@ -10,8 +10,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTest>
 
 #include "scene/command.h"
+#include "scene/hover_readout.h"
 #include "scene/picture_widget.h"
 #include "scene/stretch.h"
 #include "scene/testing/band_fixture.h"
@@ -173,6 +175,25 @@ TEST_P(TwoBandReadoutWindow, PaintedMapGivesEachPixelItsCategoryByTheStudentsNam
   // A new scene has no map yet.
   Open();
   EXPECT_EQ(Hover(form->imgColorImage, {100, 37}), SceneText(100, 37));
+}
+
+TEST_P(TwoBandReadoutWindow, ThroughTheWindowSystemOntoTheDisabledOverlay) {
+  // The moves come as the screen sends them, to whatever lies under the
+  // pointer: after a drag the disabled overlay covers the composite.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  Open();
+  ASSERT_TRUE(Choose(form->MakeScatterItem));
+  testing::Drag(form->imgMapOverlay, {10, 10}, {}, {20, 20});
+  ASSERT_TRUE(Choose(form->ImageItem));
+  ASSERT_FALSE(form->imgMapOverlay->isEnabled());
+  auto* readout = form->findChild<HoverReadout*>();
+  // What reaches the display (it outlives this test's locals with the window).
+  auto shown = std::make_shared<QString>();
+  readout->setDisplay([shown](QWidget*, QPoint, const QString& text) { *shown = text; });
+  QTest::mouseMove(form->imgMapOverlay, QPoint(100, 37));
+  EXPECT_EQ(*shown, SceneText(100, 37));
+  QTest::mouseMove(form->imgMapOverlay, QPoint(511, 399));
+  EXPECT_EQ(*shown, SceneText(511, 399));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, TwoBandReadoutWindow,
