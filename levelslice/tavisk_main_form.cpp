@@ -4,8 +4,11 @@
 #include <QGroupBox>
 #include <QMenu>
 
+#include "levelslice/tavisk_guide.h"
 #include "scene/command.h"
+#include "scene/guide_dialog.h"
 #include "scene/picture_widget.h"
+#include "scene/sample_scene_dir.h"
 #include "scene/ui.h"
 
 namespace quelvo::tavisk {
@@ -21,6 +24,8 @@ TMainForm::TMainForm(Modal& modal) : CategoryTableForm(Program::Tavisk, modal) {
   imgSetCategory->onMouseUp = [this](int x, int y) {
     Run([=, this] { imgSetCategoryMouseUp(x, y); });
   };
+  AddGuideItem(HelpMenu, modal, this, KanaWidth::Full,
+               [] { return Text(GuideText(SampleSceneDir())); });
 }
 
 void TMainForm::MakeCategoryItemClick() {

@@ -5,8 +5,11 @@
 #include <QMenu>
 
 #include "mlclass/discriminant.h"
+#include "mlclass/pelundra_guide.h"
 #include "scene/command.h"
+#include "scene/guide_dialog.h"
 #include "scene/picture_widget.h"
+#include "scene/sample_scene_dir.h"
 #include "scene/ui.h"
 #include "twoband/rubber_band.h"
 #include "twoband/scatter.h"
@@ -16,6 +19,8 @@ namespace quelvo::pelundra {
 TMainForm::TMainForm(Modal& modal) : CategoryTableForm(Program::Pelundra, modal) {
   Connect(TrainingAreaItem, [this] { TrainingAreaItemClick(); });
   Connect(DiscriminantItem, [this] { DiscriminantItemClick(); });
+  AddGuideItem(HelpMenu, modal, this, KanaWidth::Half,
+               [] { return Text(GuideText(SampleSceneDir())); });
 }
 
 void TMainForm::TrainingAreaItemClick() {

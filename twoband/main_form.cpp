@@ -18,6 +18,7 @@
 #include "scene/sample_scene_dir.h"
 #include "scene/ui.h"
 #include "twoband/color_swatch.h"
+#include "twoband/readout_window.h"
 #include "twoband/rubber_band.h"
 
 namespace quelvo {
@@ -59,6 +60,7 @@ TwoBandMainForm::TwoBandMainForm(Program program, Modal& modal)
   CreateMenus();
   AboutBox = std::make_unique<TAboutBox>(program, this);
   frmInfo = std::make_unique<TfrmInfo>(this);
+  InstallReadout(*this);  // the levels under the mouse, as a tooltip
 }
 
 TwoBandMainForm::~TwoBandMainForm() = default;
