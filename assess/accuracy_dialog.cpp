@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -180,8 +181,11 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
 
   // The table and its figures on the left, the picture and its legend on the
-  // right, the buttons at the bottom right.
-  auto* left = new QVBoxLayout;
+  // right, with a divider the student can move; the buttons at the bottom
+  // right.
+  auto* tableSide = new QWidget;
+  auto* left = new QVBoxLayout(tableSide);
+  left->setContentsMargins(0, 0, 0, 0);
   left->addWidget(lblSource);
   left->addWidget(grdMatrix, 1);
   left->addWidget(lblOverall);
@@ -189,13 +193,17 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
   left->addWidget(lblNotAssessed);
   left->addSpacing(4);
   left->addWidget(lblNote);
-  auto* right = new QVBoxLayout;
+  auto* pictureSide = new QWidget;
+  auto* right = new QVBoxLayout(pictureSide);
+  right->setContentsMargins(0, 0, 0, 0);
   right->addWidget(pictureScroll, 1);
   right->addLayout(legend);
-  auto* body = new QHBoxLayout;
-  body->setSpacing(8);
-  body->addLayout(left, 1);
-  body->addLayout(right, 1);
+  splBody = new QSplitter(Qt::Horizontal, this);
+  splBody->setObjectName(QStringLiteral("splBody"));
+  splBody->setChildrenCollapsible(false);
+  splBody->addWidget(tableSide);
+  splBody->addWidget(pictureSide);
+  splBody->setHandleWidth(8);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(btnSaveCsv);
@@ -203,7 +211,7 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->setSpacing(8);
-  layout->addLayout(body, 1);
+  layout->addWidget(splBody, 1);
   layout->addLayout(buttons);
 }
 
@@ -319,6 +327,12 @@ QString TfrmAccuracy::Cell(int row, int column) const {
 void TfrmAccuracy::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FitOnScreen(this);
+  // The table whole where the screen allows, the picture beside it in the
+  // rest (at least a part of it).
+  const int room = splBody->width() - splBody->handleWidth();
+  const int pictureLeast = std::min(kBandWidth / 2, room / 3);
+  const int table = std::min(splBody->widget(0)->sizeHint().width(), room - pictureLeast);
+  splBody->setSizes({table, room - table});
 }
 
 }  // namespace quelvo

@@ -421,16 +421,16 @@ const QString kLongNames[] = {
     QStringLiteral("雲"),
 };
 
-// The window within the screen it opens on and within 1024 x 768 (frame
-// included); its minimum within the 1280 x 720 a 1920 x 1080 screen gives at
-// 1.5 times; resizable.
+// The window, frame included, within the screen it opens on (the classroom
+// screens are run as ctest cases: 1024 x 768, and 1920 x 1080 at 1.5 times,
+// which leaves 1280 x 720); its minimum within both; resizable.
 void ExpectFitsTheScreen(const QWidget& window) {
   const QRect screen = window.screen()->availableGeometry();
-  EXPECT_TRUE(screen.contains(window.geometry())) << window.objectName().toStdString();
-  EXPECT_LE(window.width() + kFrameAllowanceWidth, 1024);
-  EXPECT_LE(window.height() + kFrameAllowanceHeight, 768);
+  EXPECT_TRUE(screen.contains(window.frameGeometry())) << window.objectName().toStdString();
+  EXPECT_LE(window.width() + kFrameAllowanceWidth, screen.width());
+  EXPECT_LE(window.height() + kFrameAllowanceHeight, screen.height());
   const QSize least = window.minimumSizeHint();
-  EXPECT_LE(least.width() + kFrameAllowanceWidth, 1280);
+  EXPECT_LE(least.width() + kFrameAllowanceWidth, 1024);
   EXPECT_LE(least.height() + kFrameAllowanceHeight, 720);
   EXPECT_NE(window.minimumSize(), window.maximumSize());
 }

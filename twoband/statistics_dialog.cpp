@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "scene/picture_widget.h"
 #include "scene/ui.h"
@@ -20,8 +22,8 @@ namespace {
 constexpr int kRowHeight = 20;
 // Room around a cell's text: the style's margins and the grid line.
 constexpr int kCellPadding = 16;
-// The table shows a header and seven rows without scrolling.
-constexpr int kTableHeight = 166;
+// The table's height is that of its rows, at least of this many.
+constexpr int kShownRows = 6;
 // The diagram's panel: the main window's corner, the diagram at (8, 8).
 constexpr int kPanelSize = 8 + 512;
 constexpr int kDiagramLeft = 8;
@@ -53,8 +55,8 @@ TfrmCategoryStatistics::TfrmCategoryStatistics(KanaWidth width, QWidget* parent)
   grdCategories->horizontalHeader()->setStretchLastSection(true);
   grdCategories->setWordWrap(false);
   grdCategories->setTextElideMode(Qt::ElideNone);
-  grdCategories->setMinimumHeight(kTableHeight);
-  grdCategories->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  grdCategories->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  FitTableHeight();
 
   // The diagram and its axis labels on a panel laid out as the main window's
   // corner, so that the labels sit where they sit there; where the dialog is
@@ -137,11 +139,20 @@ void TfrmCategoryStatistics::AddRow(Color chip, const QStringList& cells) {
                                   : (Qt::AlignRight | Qt::AlignVCenter));
     grdCategories->setItem(row, c + 1, item);
   }
+  FitTableHeight();
   // The name whole: its column widens to the longest (the table then scrolls).
   if (!cells.isEmpty() && grdCategories->columnCount() > 1) {
     const int need = grdCategories->fontMetrics().horizontalAdvance(cells[0]) + kCellPadding;
     if (need > grdCategories->columnWidth(1)) grdCategories->setColumnWidth(1, need);
   }
+}
+
+void TfrmCategoryStatistics::FitTableHeight() {
+  // Every row without scrolling, and room for the scroll bar long names bring.
+  const int rows = std::max(grdCategories->rowCount(), kShownRows);
+  const int bar = grdCategories->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  grdCategories->setFixedHeight(grdCategories->horizontalHeader()->sizeHint().height() +
+                                rows * kRowHeight + 2 * grdCategories->frameWidth() + bar);
 }
 
 void TfrmCategoryStatistics::SetScene(const QString& text) {

@@ -50,6 +50,9 @@ class TfrmCategoryStatistics : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  void FitTableHeight();
 };
 
 // The name of category 1..6 as the statistics and the accuracy show it: the
