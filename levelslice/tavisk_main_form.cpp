@@ -73,7 +73,7 @@ void TMainForm::imgSetCategoryMouseUp(int X, int Y) {
   // The box's bounds go into the category's record.
   TCategory& category = Categories[CurrentCategory];
   SetCategoryBox(category, d.Drag.DragStart, d.Drag.DragEnd);
-  KeepBox(Boxes[CurrentCategory], CategorySetting);
+  KeepBox(Boxes[CurrentCategory], CategorySetting, data().Scene);
   CategoryStatisticsItem->setEnabled(true);
   // The map is filled and drawn over the whole diagram, which also wipes the
   // drag's outline.
