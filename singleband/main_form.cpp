@@ -13,6 +13,7 @@
 #include "scene/info_dialog.h"
 #include "scene/picture_export.h"
 #include "scene/picture_widget.h"
+#include "scene/program_icons.h"
 #include "scene/sample_scene_dir.h"
 #include "scene/set_range_dialog.h"
 #include "scene/ui.h"
@@ -28,6 +29,8 @@ constexpr int kClientHeight = 416;
 constexpr int kUpperRightEdge = 600;
 constexpr int kLowerRightEdge = 601;
 const QString kAllFilesFilter = QStringLiteral("すべてのﾌｧｲﾙ (*.*)|*.*");
+constexpr VersionInfo kVersion = {
+    "Quelvo - Ulvin", 158, "単バンド画像の表示と強調処理の学習用", 32, 241, GreyPictureIcon};
 }  // namespace
 
 TMainForm::TMainForm(Modal& modal, QWidget* parent)
@@ -43,15 +46,23 @@ TMainForm::TMainForm(Modal& modal, QWidget* parent)
   SaveDialog.filter = kAllFilesFilter;
   SaveDialog.defaultExt = QStringLiteral("bmp");
 
-  // The dialogs come after the main window, in this order, and live as long
-  // as the program: the range dialog keeps its texts and plot between views.
-  AboutBox = std::make_unique<TAboutBox>(Program::Ulvin);
-  frmInfo = std::make_unique<TfrmInfo>();
+  // The range dialog lives as long as the program: it keeps its texts and
+  // plot between views.
   frmSetRange = std::make_unique<TfrmSetRange>(modal_, data_->Range);
   InstallReadout(*this);  // the level under the mouse, as a tooltip
 }
 
 TMainForm::~TMainForm() = default;
+
+TAboutBox& TMainForm::AboutBox() {
+  if (!aboutBox_) aboutBox_ = std::make_unique<TAboutBox>(kVersion);
+  return *aboutBox_;
+}
+
+TfrmInfo& TMainForm::frmInfo() {
+  if (!frmInfo_) frmInfo_ = std::make_unique<TfrmInfo>();
+  return *frmInfo_;
+}
 
 void TMainForm::CreateControls() {
   imgGrayImage = new PictureWidget(client_, QStringLiteral("imgGrayImage"), 8, 8, 512, 400);
@@ -133,10 +144,10 @@ void TMainForm::CreateMenus() {
   Help1->setObjectName(QStringLiteral("Help1"));
   About1 = AddItem(Help1, "About1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), nullptr);
   ConnectItem(About1, modal_, this, KanaWidth::Half,
-              [this] { quelvo::About1Click(modal_, *AboutBox); });
+              [this] { quelvo::About1Click(modal_, AboutBox()); });
   InfoItem = AddItem(Help1, "InfoItem", QStringLiteral("ｼｰﾝ情報(&S)..."), nullptr);
   ConnectItem(InfoItem, modal_, this, KanaWidth::Half,
-              [this] { quelvo::InfoItemClick(modal_, *frmInfo, data_->Header, false); });
+              [this] { quelvo::InfoItemClick(modal_, frmInfo(), data_->Header, false); });
   AddGuideItem(Help1, modal_, this, KanaWidth::Half,
                [] { return Text(UlvinGuideText(SampleSceneDir())); });
 }

@@ -13,6 +13,7 @@
 #include "assess/error_picture.h"
 #include "scene/command.h"
 #include "scene/file_write.h"
+#include "scene/sample_scene_dir.h"
 #include "scene/ui.h"
 #include "twoband/category_report.h"
 #include "twoband/main_form.h"
@@ -23,14 +24,14 @@ namespace quelvo {
 
 void TwoBandMainForm::UpdateEvaluateMenu() {
   const TwoBandData& d = *data_;
-  SetMenuEnabled(EvaluateMenu, ViewMenu->menuAction()->isEnabled() || d.DiscriminantFailed);
-  const bool mapOffered = d.MapPaintedSinceOpen && !d.DiscriminantFailed;
+  SetMenuEnabled(EvaluateMenu, ViewMenu->menuAction()->isEnabled() || onlyStatistics_);
+  const bool mapOffered = d.MapPaintedSinceOpen && !onlyStatistics_;
   AccuracyItem->setEnabled(mapOffered);
   SaveCategoryMapItem->setEnabled(mapOffered);
 }
 
-void TwoBandMainForm::SetDiscriminantFailed(bool failed) {
-  data_->DiscriminantFailed = failed;
+void TwoBandMainForm::OfferOnlyStatistics(bool only) {
+  onlyStatistics_ = only;
   UpdateEvaluateMenu();
 }
 
@@ -55,7 +56,7 @@ void TwoBandMainForm::AccuracyItemClick() {
   // sample scene's ground truth chosen when it is there.
   if (ReferenceDialog.fileName.isEmpty()) {
     const QString folder = BandFolder();
-    const QString truth = QDir(folder).filePath(QStringLiteral("sample_truth.dat"));
+    const QString truth = QDir(folder).filePath(QString::fromLatin1(kSampleTruthFileName));
     if (QFileInfo(truth).isFile()) {
       ReferenceDialog.fileName = truth;
     } else {

@@ -16,15 +16,15 @@ namespace {
 TwoBandReadout ReadoutOf(const TwoBandMainForm& f) {
   const TwoBandData& d = f.data();
   TwoBandReadout r;
-  r.width = f.program() == Program::Tavisk ? KanaWidth::Full : KanaWidth::Half;
+  r.width = f.kanaWidth();
   r.first = &d.FirstBandPlane;
   r.second = &d.SecondBandPlane;
   // A painted map of this scene gives every pixel its category.
   if (d.MapPaintedSinceOpen) r.mapCodes = &d.CategoryMapCodes;
   // The feature-space map belongs to this scene once painted from, or while
   // the category picture shows it being made; a failed computation leaves
-  // only part of it.
-  if (!d.DiscriminantFailed && (d.MapPaintedSinceOpen || f.imgSetCategory->isVisible()))
+  // only part of it (the evaluation menu then offers the statistics alone).
+  if (!f.OnlyStatisticsOffered() && (d.MapPaintedSinceOpen || f.imgSetCategory->isVisible()))
     r.featureSpaceMap = &d.FeatureSpaceMap;
   for (int k = 1; k <= kCategoryCount; ++k) r.names[k] = f.edits[k]->text().toStdString();
   return r;

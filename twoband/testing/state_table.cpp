@@ -19,12 +19,33 @@ std::ostream& operator<<(std::ostream& os, const WindowState& s) {
             << "\n  message: " << s.message.toStdString();
 }
 
-StateOrder::StateOrder(TwoBandMainForm& f)
-    : StateOrder(
-          f, {f.FileMenu, f.ViewMenu, f.OperationMenu, f.HelpMenu, f.SavePictureItem, f.ImageItem,
-              f.WholeScatterItem, f.PartScatterItem, f.CategoryItem, f.CategoryMapItem,
-              f.MakeScatterItem, f.MakeCategoryItem, f.TrainingAreaItem, f.DiscriminantItem,
-              f.PaintCategoryMapItem, f.imgMapOverlay, f.imgSetCategory, f.grpCategory}) {}
+namespace {
+// The menus, the picture export, the view items, the operation items of both
+// programs (a program's window has only its own; the others are left out),
+// the overlay, the category picture and the category group.
+QList<QObject*> EveryEnabler(TwoBandMainForm& f) {
+  return {f.FileMenu,
+          f.ViewMenu,
+          f.OperationMenu,
+          f.HelpMenu,
+          f.SavePictureItem,
+          f.ImageItem,
+          f.WholeScatterItem,
+          f.PartScatterItem,
+          f.CategoryItem,
+          f.CategoryMapItem,
+          f.MakeScatterItem,
+          f.Item("MakeCategoryItem"),
+          f.Item("TrainingAreaItem"),
+          f.Item("DiscriminantItem"),
+          f.PaintCategoryMapItem,
+          f.imgMapOverlay,
+          f.imgSetCategory,
+          f.grpCategory};
+}
+}  // namespace
+
+StateOrder::StateOrder(TwoBandMainForm& f) : StateOrder(f, EveryEnabler(f)) {}
 
 StateOrder::StateOrder(TwoBandMainForm& f, QList<QObject*> watched) {
   pictures = {f.imgColorImage,  f.imgMapOverlay,  f.imgWholeScatter,
