@@ -18,11 +18,13 @@
 #include "classfile/class_file_error.h"
 #include "scene/band_file.h"
 #include "scene/bitmap.h"
-#include "scene/program_icons.h"
 #include "scene/stretch.h"
 #include "twoband/categories.h"
 
 namespace quelvo::classfile {
+
+// The program a classification belongs to, named on the file's first line.
+enum class Program { Tavisk, Pelundra };
 
 constexpr int kFormatVersion = 1;
 constexpr const char* kExtension = ".qcls";

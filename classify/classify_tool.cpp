@@ -17,6 +17,8 @@
 
 namespace quelvo::classify {
 
+using classfile::Program;
+
 namespace {
 
 namespace fs = std::filesystem;

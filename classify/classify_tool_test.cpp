@@ -13,6 +13,8 @@
 #include "scene/testing/band_fixture.h"
 
 namespace quelvo::classify {
+
+using classfile::Program;
 namespace {
 
 using quelvo::testing::TempDir;

@@ -36,26 +36,6 @@ QString Utf8(const std::string& text) {
   return QString::fromStdString(text);
 }
 
-// The ellipse in dashes of four pixels, four apart.
-void DrawDashedEllipse(Bitmap& picture, const Ellipse& e, Color color) {
-  // Far larger than the diagram, nothing of it shows near the scene's points.
-  if (!(e.major < 4096 && e.minor < 4096)) return;
-  const int steps = std::clamp(static_cast<int>(8 * std::numbers::pi * e.major), 256, 65536);
-  const double cu = std::cos(e.angle), su = std::sin(e.angle);
-  double travelled = 0;
-  Point previous{};
-  for (int i = 0; i <= steps; ++i) {
-    const double t = 2 * std::numbers::pi * i / steps;
-    const double along = e.major * std::cos(t), across = e.minor * std::sin(t);
-    const Point p = PixelOfLevels(
-        {e.centre.a + along * cu - across * su, e.centre.b + along * su + across * cu});
-    if (i > 0) travelled += std::hypot(p.x - previous.x, p.y - previous.y);
-    previous = p;
-    if (std::fmod(travelled, 8.0) < 4.0 && picture.contains(p.x, p.y))
-      picture.setPixel(p.x, p.y, color);
-  }
-}
-
 }  // namespace
 
 void TMainForm::CategoryStatisticsItemClick() {

@@ -212,9 +212,10 @@ TEST_F(PelundraStatistics, TellsWhichCategoriesTheNextComputationUses) {
     const QString notes = d.memNotes->toPlainText();
     const TCategory& red = form.Categories[5];
     const QString why =
-        QString::fromStdString(TroubleText(red, ExamineCategory(red, form.TrainingAreas[5])));
+        QString::fromStdString(TroubleText(red, ExamineCategory(red, form.TrainingAreas[5]), "道路"));
     EXPECT_TRUE(notes.startsWith("次の計算に使うｶﾃｺﾞﾘｰは、どれも判別関数を計算できます。"));
-    EXPECT_TRUE(notes.contains("道路: " + why));
+    EXPECT_TRUE(notes.contains(why));
+    EXPECT_TRUE(why.startsWith("道路: "));
     EXPECT_TRUE(notes.contains("深水: 前の訓練で取った統計です。次の判別ﾏｯﾌﾟ計算には使いません"));
     EXPECT_FALSE(notes.contains("赤色:"));
     EXPECT_FALSE(notes.contains("青色:"));
