@@ -145,16 +145,19 @@ TEST_F(TaviskStatistics, BoundsOutlinesAndThePaintedPixelsOfEachCategory) {
     // Only the yellow box is in the map, and only it is outlined.
     EXPECT_EQ(d.imgDiagram->picture().pixel(200, 331), CategoryColors[4]);
     EXPECT_NE(d.imgDiagram->picture().pixel(0, 511), CategoryColors[1]);
-    EXPECT_FALSE(d.memNotes->toPlainText().contains("点線"));
+    // The window keeps the scene each box was dragged on: this one is of
+    // the earlier scene.
+    EXPECT_TRUE(d.memNotes->toPlainText().contains("点線"));
   });
 
-  // Where the window knows the scene a box was dragged on, a box of another
-  // scene is named so and outlined dotted.
+  // A box of another scene is named so and outlined dotted; the same box as
+  // if dragged on this scene is outlined solid.
   const auto topEdge = [](const Bitmap& picture) {
     int n = 0;
     for (int x = 200; x <= 281; ++x) n += picture.pixel(x, 331) == CategoryColors[4];
     return n;
   };
+  form.Boxes[4].scene = form.data().Scene;
   int solid = 0;
   ShowStatistics([&](TfrmCategoryStatistics& d) { solid = topEdge(d.imgDiagram->picture()); });
   form.Boxes[4].scene = boxScene;
