@@ -21,14 +21,10 @@
 #include "scene/stretch.h"
 #include "twoband/categories.h"
 
-namespace quelvo {
-
-// The program a classification belongs to.
-enum class Program { Tavisk, Pelundra };
-
-}  // namespace quelvo
-
 namespace quelvo::classfile {
+
+// The program a classification belongs to, named on the file's first line.
+enum class Program { Tavisk, Pelundra };
 
 constexpr int kFormatVersion = 1;
 constexpr const char* kExtension = ".qcls";

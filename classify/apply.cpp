@@ -7,8 +7,11 @@
 #include "mlclass/category_report.h"
 #include "mlclass/discriminant.h"
 #include "twoband/category_map.h"
+#include "twoband/category_report.h"
 
 namespace quelvo::classify {
+
+using classfile::Program;
 
 using classfile::Classification;
 
@@ -78,7 +81,10 @@ std::optional<DiscriminantTrouble> ExplainDiscriminantFailure(const Classificati
     // Codes ascend, so at the same pair the lower code stops the map first.
     const std::tuple<int, int> pair{figures.failure->b, figures.failure->a};
     if (!first || pair < firstPair) {
-      first = DiscriminantTrouble{t.code, pelundra::TroubleText(record, figures)};
+      // The reason begins with the category's name as the statistics show it.
+      const std::string name =
+          CategoryName(t.code, c.names[static_cast<std::size_t>(t.code - 1)]);
+      first = DiscriminantTrouble{t.code, pelundra::TroubleText(record, figures, name)};
       firstPair = pair;
     }
   }

@@ -25,7 +25,7 @@ struct Files {
   std::string file = dir.file("work.qcls");
   Files() {
     classfile::Classification c;
-    c.program = Program::Tavisk;
+    c.program = classfile::Program::Tavisk;
     const std::string paths[] = {first, second};
     for (std::size_t b = 0; b < 2; ++b) {
       HeaderBytes header{};

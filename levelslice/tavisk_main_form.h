@@ -61,7 +61,7 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   // Classification files: the boxes of the current setting, replayed from
   // the whole-scene view through "ｶﾃｺﾞﾘｰ設定(&S)", the names, and a swatch
   // click and a drag for each box in order.
-  Program ClassificationProgram() const override;
+  classfile::Program ClassificationProgram() const override;
   bool HasClassification() const override { return !SettingBoxes.empty(); }
   void AddClassification(classfile::Classification& classification) const override;
   void ReplayClassification(const classfile::Classification& classification) override;

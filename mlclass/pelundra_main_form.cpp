@@ -5,9 +5,12 @@
 #include <QMenu>
 
 #include "mlclass/discriminant.h"
+#include "mlclass/pelundra_guide.h"
 #include "scene/command.h"
+#include "scene/guide_dialog.h"
 #include "scene/picture_widget.h"
 #include "scene/program_icons.h"
+#include "scene/sample_scene_dir.h"
 #include "scene/ui.h"
 #include "twoband/rubber_band.h"
 #include "twoband/scatter.h"
@@ -90,6 +93,8 @@ TMainForm::TMainForm(Modal& modal) : CategoryTableForm(kPelundra, modal) {
   DiscriminantItem = Item("DiscriminantItem");
   Connect(TrainingAreaItem, [this] { TrainingAreaItemClick(); });
   Connect(DiscriminantItem, [this] { DiscriminantItemClick(); });
+  AddGuideItem(HelpMenu, modal, this, KanaWidth::Half,
+               [] { return Text(GuideText(SampleSceneDir())); });
 }
 
 void TMainForm::MakeScatterItemClick() {
@@ -175,8 +180,8 @@ void TMainForm::DrawDiscriminantMap() {
   imgSetCategory->update();
 }
 
-Program TMainForm::ClassificationProgram() const {
-  return Program::Pelundra;
+classfile::Program TMainForm::ClassificationProgram() const {
+  return classfile::Program::Pelundra;
 }
 
 bool TMainForm::HasClassification() const {

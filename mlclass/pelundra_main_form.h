@@ -84,7 +84,7 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   // areas and statistics, replayed as a training phase: the names, a swatch
   // click and a drag for each category in ascending codes, then the stored
   // statistics set as stored.
-  Program ClassificationProgram() const override;
+  classfile::Program ClassificationProgram() const override;
   bool HasClassification() const override;
   void AddClassification(classfile::Classification& classification) const override;
   void CheckReplay(const classfile::Classification& classification) const override;

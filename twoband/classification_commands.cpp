@@ -13,6 +13,7 @@
 #include "scene/command.h"
 #include "scene/picture_widget.h"
 #include "twoband/main_form.h"
+#include "twoband/save_folder.h"
 
 namespace quelvo {
 
@@ -25,8 +26,8 @@ std::string FileBytes(const QString& path) {
 
 }  // namespace
 
-Program TwoBandMainForm::ClassificationProgram() const {
-  return Program::Tavisk;
+classfile::Program TwoBandMainForm::ClassificationProgram() const {
+  return classfile::Program::Tavisk;
 }
 
 void TwoBandMainForm::UpdateClassificationItems() {
@@ -81,8 +82,7 @@ void TwoBandMainForm::OpenClassification(const classfile::OpenedClassification& 
     ReferenceDialog.fileName = QFile::decodeName(QByteArray::fromStdString(*opened.reference));
   ClassificationOpenDialog.fileName = path;
   // Saving starts at the file opened where the student may write it again.
-  const QFileInfo folder(QFileInfo(path).absolutePath());
-  if (folder.isDir() && folder.isWritable()) ClassificationSaveDialog.fileName = path;
+  if (FolderWritable(QFileInfo(path).absolutePath())) ClassificationSaveDialog.fileName = path;
   UpdateClassificationItems();
   SetBusyCursor(false);
 }
@@ -99,10 +99,18 @@ void TwoBandMainForm::ReplayDrag(PictureWidget* picture, Point start, Point end)
 }
 
 void TwoBandMainForm::SaveClassificationItemClick() {
-  if (ClassificationSaveDialog.fileName.isEmpty())
-    ClassificationSaveDialog.initialDir = BandFolder();
+  // The first save starts where the student can write: beside the category
+  // map saved last, beside the bands, or in the documents folder.
+  PrepareSaveDialog(ClassificationSaveDialog, CategoryMapDialog.fileName, BandFolder());
+  const FileDialogState before = ClassificationSaveDialog;
   if (!SaveFileAskingToReplace(modal_, this, ClassificationSaveDialog)) return;
-  SaveClassificationFile(ClassificationSaveDialog.fileName);
+  try {
+    SaveClassificationFile(ClassificationSaveDialog.fileName);
+  } catch (const QuelvoError&) {
+    // The next save starts again where the last one went well.
+    ClassificationSaveDialog = before;
+    throw;
+  }
 }
 
 void TwoBandMainForm::SaveClassificationFile(const QString& path) {
@@ -110,6 +118,8 @@ void TwoBandMainForm::SaveClassificationFile(const QString& path) {
   SetBusyCursor(true);
   try {
     classfile::WriteClassificationFile(file, CurrentClassification(file));
+  } catch (const QuelvoError& failure) {
+    throw SaveFailure(failure, file);  // names the file and the reason
   } catch (classfile::ClassFileError& error) {
     if (error.file().empty()) error.setFile(file);
     SetBusyCursor(false);

@@ -42,10 +42,8 @@ namespace quelvo {
 class ColorSwatch;
 class PictureWidget;
 class TfrmInfo;
-// The program a classification file belongs to (classfile/classification.h).
-enum class Program;
-
 namespace classfile {
+enum class Program;  // the program a classification file belongs to
 struct Classification;
 struct OpenedClassification;
 }  // namespace classfile
@@ -276,7 +274,7 @@ class TwoBandMainForm : public QMainWindow {
   // "ｶﾃｺﾞﾘｰ統計(&S)...": each program shows what its classifier holds.
   virtual void CategoryStatisticsItemClick() {}
   // --- Classification files: each program's part ---
-  virtual Program ClassificationProgram() const;
+  virtual classfile::Program ClassificationProgram() const;
   // Whether the program holds a classification to save.
   virtual bool HasClassification() const { return false; }
   // Adds the program's part to the classification being saved.
