@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QMenu>
 
+#include "classfile/classification.h"
 #include "levelslice/tavisk_guide.h"
 #include "scene/command.h"
 #include "scene/guide_dialog.h"
@@ -85,8 +86,10 @@ void TMainForm::MakeCategoryItemClick() {
   SetState(kMakeCategory);
   // Every earlier box is forgotten.
   ClearFeatureSpaceMap();
+  SettingBoxes.clear();
   ++CategorySetting;
   EmptyEditFields();
+  UpdateClassificationItems();
 }
 
 void TMainForm::CategorySwatchClicked(int code) {
@@ -111,6 +114,7 @@ void TMainForm::imgSetCategoryMouseUp(int X, int Y) {
   TCategory& category = Categories[CurrentCategory];
   SetCategoryBox(category, d.Drag.DragStart, d.Drag.DragEnd);
   KeepBox(Boxes[CurrentCategory], CategorySetting, data().Scene);
+  SettingBoxes.push_back(BoxOf(category));
   CategoryStatisticsItem->setEnabled(true);
   // The map is filled and drawn over the whole diagram, which also wipes the
   // drag's outline.
@@ -121,6 +125,26 @@ void TMainForm::imgSetCategoryMouseUp(int X, int Y) {
   // The next box needs another swatch click, even for the same category; the
   // file, view and help menus wait for the painting.
   SetState(kBoxEnds);
+}
+
+classfile::Program TMainForm::ClassificationProgram() const {
+  return classfile::Program::Tavisk;
+}
+
+void TMainForm::AddClassification(classfile::Classification& classification) const {
+  for (const DraggedBox& box : SettingBoxes)
+    classification.boxes.push_back({box.code, box.low1, box.high1, box.low2, box.high2});
+}
+
+void TMainForm::ReplayClassification(const classfile::Classification& classification) {
+  WholeScatterItemClick();
+  MakeCategoryItemClick();
+  TypeNames(classification);
+  for (const classfile::Box& box : classification.boxes) {
+    CategorySwatchClicked(box.code);
+    const classfile::DragPoints drag = classfile::DragOfBox(box);
+    ReplayDrag(imgSetCategory, drag.start, drag.end);
+  }
 }
 
 }  // namespace quelvo::tavisk
