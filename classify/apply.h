@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "classfile/classification.h"
+#include "twoband/classification.h"
 #include "mlclass/statistics.h"
 #include "twoband/categories.h"
 

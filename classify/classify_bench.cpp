@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "classfile/classification.h"
+#include "twoband/classification.h"
 #include "classify/apply.h"
 #include "classify/classify_tool.h"
 #include "samplescene/worked_examples.h"

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <set>
 
-#include "classfile/classification.h"
+#include "twoband/classification.h"
 #include "classify/apply.h"
 #include "scene/errors.h"
 #include "scene/file_write.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "classfile/classification.h"
+#include "twoband/classification.h"
 #include "classify/classify_tool.h"
 #include "levelslice/tavisk_main_form.h"
 #include "mlclass/pelundra_main_form.h"

@@ -9,15 +9,14 @@
 # cold starts) includes none: it measures the programs from outside.
 cd "$1" || exit 1
 LAYERS='scene
-scene/fuzz scene twoband classfile
+scene/fuzz scene twoband
 assess scene
 twoband scene assess
 levelslice scene twoband assess
 mlclass scene twoband assess
-classfile scene twoband
-classify scene twoband levelslice mlclass classfile assess samplescene
+classify scene twoband levelslice mlclass assess samplescene
 singleband scene
-samplescene scene twoband mlclass classfile
+samplescene scene twoband mlclass
 importer scene
 bench'
 status=0

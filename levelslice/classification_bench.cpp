@@ -7,7 +7,7 @@
 #include <QAction>
 #include <QApplication>
 
-#include "classfile/classification.h"
+#include "twoband/classification.h"
 #include "levelslice/tavisk_main_form.h"
 #include "scene/command.h"
 #include "scene/testing/band_fixture.h"

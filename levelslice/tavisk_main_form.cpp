@@ -4,7 +4,7 @@
 #include <QGroupBox>
 #include <QMenu>
 
-#include "classfile/classification.h"
+#include "twoband/classification.h"
 #include "levelslice/tavisk_guide.h"
 #include "scene/command.h"
 #include "scene/guide_dialog.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "classfile/classification.h"
+#include "twoband/classification.h"
 #include "mlclass/category_report.h"
 #include "mlclass/discriminant.h"
 #include "mlclass/statistics.h"

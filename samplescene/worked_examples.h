@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "classfile/classification.h"
+#include "twoband/classification.h"
 #include "samplescene/scene_writer.h"
 
 namespace quelvo::sample {

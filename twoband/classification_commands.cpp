@@ -1,7 +1,7 @@
 // Classification files in the two-band window: opening one replays the
 // student's steps on the bands it names, saving one keeps what reproduces the
 // classification the window holds. The reading, checking and writing are the
-// Qt-free core's (classfile/).
+// Qt-free core's (twoband/classification.h).
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <optional>
 
-#include "classfile/classification.h"
+#include "twoband/classification.h"
 #include "scene/command.h"
 #include "scene/picture_widget.h"
 #include "twoband/main_form.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "classfile/classification.h"
+#include "twoband/classification.h"
 
 namespace {
 

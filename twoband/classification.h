@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "classfile/class_file_error.h"
+#include "twoband/class_file_error.h"
 #include "scene/band_file.h"
 #include "scene/bitmap.h"
 #include "scene/stretch.h"

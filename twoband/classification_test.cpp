@@ -1,4 +1,4 @@
-#include "classfile/classification.h"
+#include "twoband/classification.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "classfile/class_file_error.h"
+#include "twoband/class_file_error.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "classfile/classification.h"
+#include "twoband/classification.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
