@@ -6,11 +6,60 @@
 
 #include "scene/command.h"
 #include "scene/picture_widget.h"
+#include "scene/program_icons.h"
 #include "scene/ui.h"
 
 namespace quelvo::tavisk {
 
-TMainForm::TMainForm(Modal& modal) : CategoryTableForm(Program::Tavisk, modal) {
+namespace {
+
+constexpr ProgramItem kItems[] = {
+    {"OperationMenu", "PaintCategoryMapItem", "MakeCategoryItem", "ｶﾃｺﾞﾘｰ設定(&S)"},
+};
+
+constexpr std::string_view kAllMenus = "FileMenu ViewMenu OperationMenu HelpMenu";
+
+// The category setting, and "ｶﾃｺﾞﾘｰ設定(&S)" in the shared commands: offered
+// only in the whole-scene view and after each finished box.
+constexpr StateRow kStates[] = {
+    {.command = command::Open, .off = "MakeCategoryItem"},
+    {.command = command::ImageView, .off = "MakeCategoryItem"},
+    {.command = command::WholeScatterView, .on = "MakeCategoryItem"},
+    {.command = command::PartScatterView, .off = "MakeCategoryItem"},
+    {.command = command::CategoryView, .off = "MakeCategoryItem"},
+    {.command = command::CategoryMapView, .off = "MakeCategoryItem"},
+    {.command = command::PaintCategoryMap, .off = "MakeCategoryItem"},
+    {.command = kMakeCategory,
+     .shown = "imgSetCategory",
+     .hidden = "others",
+     .front = "imgSetCategory",
+     .on = "grpCategory",
+     .off = kAllMenus,
+     .message = "設定したいカテゴリーの色をクリックしてください。"},
+    {.command = kSwatch, .on = "imgSetCategory", .message = kGivenMessage},
+    {.command = kBoxEnds,
+     .on = "OperationMenu PaintCategoryMapItem",
+     .off = "imgSetCategory",
+     .labels = AxisLabels::Shown,
+     .message = ""},
+};
+
+constexpr VersionInfo kVersion = {"Quelvo - Tavisk", 161, "二次元レベルスライス法の学習用", 48, 243,
+                                  ScatterBoxesIcon};
+
+}  // namespace
+
+const TwoBandProgram kTavisk = {
+    .caption = "Quelvo - Tavisk",
+    .kanaWidth = KanaWidth::Full,
+    .categoryViewCaption = "ｶﾃｺﾞﾘｰ設定図(&S)",
+    .items = kItems,
+    .states = kStates,
+    .version = &kVersion,
+};
+
+TMainForm::TMainForm(Modal& modal) : CategoryTableForm(kTavisk, modal) {
+  MakeCategoryItem = Item("MakeCategoryItem");
   Connect(MakeCategoryItem, [this] { MakeCategoryItemClick(); });
   imgSetCategory->onMouseDown = [this](int x, int y) {
     Run([=, this] { imgSetCategoryMouseDown(x, y); });
@@ -24,29 +73,20 @@ TMainForm::TMainForm(Modal& modal) : CategoryTableForm(Program::Tavisk, modal) {
 }
 
 void TMainForm::MakeCategoryItemClick() {
-  // Only the diagram of the setting stays in view, and nothing but the
-  // category group can be used.
-  for (PictureWidget* picture :
-       {imgColorImage, imgWholeScatter, imgPartScatter, imgMapOverlay, imgCategoryMap})
-    picture->hide();
-  for (QMenu* menu : {FileMenu, ViewMenu, OperationMenu, HelpMenu}) SetMenuEnabled(menu, false);
-  // A fresh copy of the diagram; the enabled state is left to the swatches
-  // and the boxes.
+  // Only the diagram of the setting stays in view, on a fresh copy of the
+  // whole-scene diagram, and nothing but the category group can be used; the
+  // picture's enabled state is left to the swatches and the boxes.
   imgSetCategory->assign(imgWholeScatter->picture());
-  imgSetCategory->show();
-  imgSetCategory->raise();
+  SetState(kMakeCategory);
   // Every earlier box is forgotten.
   ClearFeatureSpaceMap();
   ++CategorySetting;
   EmptyEditFields();
-  grpCategory->setEnabled(true);
-  SetMessage(QStringLiteral("設定したいカテゴリーの色をクリックしてください。"));
 }
 
 void TMainForm::CategorySwatchClicked(int code) {
   CurrentCategory = code;
-  SetMessage(QString::fromUtf8(CategorySwatchMessages[code]));
-  imgSetCategory->setEnabled(true);
+  SetState(kSwatch, QString::fromUtf8(CategorySwatchMessages[code]));
 }
 
 void TMainForm::imgSetCategoryMouseDown(int X, int Y) {
@@ -59,9 +99,6 @@ void TMainForm::imgSetCategoryMouseMove(int X, int Y) {
 
 void TMainForm::imgSetCategoryMouseUp(int X, int Y) {
   TwoBandData& d = data();
-  // The next box needs another swatch click, even for the same category.
-  SetMessage(QString());
-  imgSetCategory->setEnabled(false);
   // The end may lie outside the picture; the filling keeps to the map.
   d.Drag.DragEnd = {X, Y};
   d.Drag.Dragging = false;
@@ -75,11 +112,10 @@ void TMainForm::imgSetCategoryMouseUp(int X, int Y) {
   SetBusyCursor(true);
   FillCategoryBox(category, d.FeatureSpaceMap);
   DrawFeatureSpaceMap();
-  ShowScatterLabels(true);
   SetBusyCursor(false);
-  // The file, view and help menus wait for the painting.
-  SetMenuEnabled(OperationMenu, true);
-  PaintCategoryMapItem->setEnabled(true);
+  // The next box needs another swatch click, even for the same category; the
+  // file, view and help menus wait for the painting.
+  SetState(kBoxEnds);
 }
 
 }  // namespace quelvo::tavisk

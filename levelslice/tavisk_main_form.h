@@ -17,10 +17,20 @@ class TfrmCategoryStatistics;
 
 namespace quelvo::tavisk {
 
+// Tavisk's configuration of the shared window.
+extern const TwoBandProgram kTavisk;
+
+// Tavisk's own commands, by the names of their state rows.
+inline constexpr std::string_view kMakeCategory = "MakeCategoryItemClick";
+inline constexpr std::string_view kSwatch = "swatch k";
+inline constexpr std::string_view kBoxEnds = "imgSetCategoryMouseUp";
+
 class TMainForm : public CategoryTableForm<CategoryTable> {
   Q_OBJECT
  public:
   explicit TMainForm(Modal& modal);
+
+  QAction* MakeCategoryItem = nullptr;  // "ｶﾃｺﾞﾘｰ設定(&S)"
 
   // The category setting.
   void MakeCategoryItemClick();

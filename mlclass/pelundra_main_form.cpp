@@ -7,44 +7,128 @@
 #include "mlclass/discriminant.h"
 #include "scene/command.h"
 #include "scene/picture_widget.h"
+#include "scene/program_icons.h"
 #include "scene/ui.h"
 #include "twoband/rubber_band.h"
 #include "twoband/scatter.h"
 
 namespace quelvo::pelundra {
 
-TMainForm::TMainForm(Modal& modal) : CategoryTableForm(Program::Pelundra, modal) {
+namespace {
+
+constexpr ProgramItem kItems[] = {
+    {"OperationMenu", "PaintCategoryMapItem", "TrainingAreaItem", "ﾄﾚｰﾆﾝｸﾞｴﾘｱ設定(&T)"},
+    {"OperationMenu", "PaintCategoryMapItem", "DiscriminantItem", "判別ﾏｯﾌﾟ計算(&D)"},
+};
+
+constexpr std::string_view kAllMenus = "FileMenu ViewMenu OperationMenu HelpMenu";
+constexpr std::string_view kOwnItems = "TrainingAreaItem DiscriminantItem";
+
+// Pelundra's items in the shared commands, with the view's name in the
+// message line, then its own commands: the training phase and the
+// discriminant map.
+constexpr StateRow kStates[] = {
+    {.command = command::Open, .on = "TrainingAreaItem"},
+    {.command = command::OpenBandsLoaded, .message = "衛星画像"},
+    {.command = command::ImageView,
+     .on = "TrainingAreaItem",
+     .off = "DiscriminantItem",
+     .message = "衛星画像"},
+    {.command = command::WholeScatterView,
+     .off = kOwnItems,
+     .message = "２次元ヒストグラム（全体）"},
+    {.command = command::PartScatterView,
+     .off = kOwnItems,
+     .message = "２次元ヒストグラム（部分）"},
+    {.command = command::CategoryView, .off = kOwnItems, .message = "判別マップ"},
+    {.command = command::CategoryMapView, .off = kOwnItems, .message = "カテゴリーマップ"},
+    {.command = command::PaintCategoryMap,
+     .off = "TrainingAreaItem",
+     .message = "カテゴリーマップ"},
+    {.command = kTrainingArea,
+     .shown = "imgMapOverlay",
+     .hidden = "imgPartScatter",
+     .front = "imgMapOverlay",
+     .on = "grpCategory",
+     .off = kAllMenus,
+     .message = "設定したいカテゴリーの色をクリックしてください。"},
+    {.command = kSwatch, .on = "imgMapOverlay", .message = kGivenMessage},
+    {.command = kTrainingDragEnds, .message = ""},
+    {.command = kTrainingAreaTaken,
+     .on = "OperationMenu TrainingAreaItem DiscriminantItem",
+     .off = "MakeScatterItem",
+     .message =
+         "設定したいカテゴリーの色をクリック。終わったら［操作｜判別ﾏｯﾌﾟ計算］を選んでください。"},
+    {.command = kDiscriminantStarts,
+     .shown = "imgSetCategory",
+     .front = "imgSetCategory",
+     .off = "grpCategory imgMapOverlay",
+     .message = ""},
+    {.command = kDiscriminantDrawn,
+     .on = "OperationMenu PaintCategoryMapItem",
+     .off = "MakeScatterItem TrainingAreaItem DiscriminantItem",
+     .labels = AxisLabels::BandNames,
+     .message = "［操作｜ｶﾃｺﾞﾘｰﾏｯﾌﾟ描画］で描画します。"},
+};
+
+constexpr VersionInfo kVersion = {
+    "Quelvo - Pelun", 158, "最尤法による教師付き分類の学習用", 40, 241, ClassEllipsesIcon};
+
+}  // namespace
+
+const TwoBandProgram kPelundra = {
+    .caption = "Quelvo - Pelundra",
+    .kanaWidth = KanaWidth::Half,
+    .categoryViewCaption = "判別ﾏｯﾌﾟ(&D)",
+    .items = kItems,
+    .states = kStates,
+    .version = &kVersion,
+};
+
+TMainForm::TMainForm(Modal& modal) : CategoryTableForm(kPelundra, modal) {
+  TrainingAreaItem = Item("TrainingAreaItem");
+  DiscriminantItem = Item("DiscriminantItem");
   Connect(TrainingAreaItem, [this] { TrainingAreaItemClick(); });
   Connect(DiscriminantItem, [this] { DiscriminantItemClick(); });
 }
 
+void TMainForm::MakeScatterItemClick() {
+  TwoBandMainForm::MakeScatterItemClick();
+  ScatterMode = true;
+  TrainingMode = false;
+}
+
 void TMainForm::TrainingAreaItemClick() {
-  imgPartScatter->hide();
   // A fresh copy of the composite wipes the outlines of earlier drags. The
   // overlay's enabled state is the swatches' business.
   imgMapOverlay->assign(imgColorImage->picture());
-  imgMapOverlay->raise();
-  imgMapOverlay->show();
-  for (QMenu* menu : {FileMenu, ViewMenu, OperationMenu, HelpMenu}) SetMenuEnabled(menu, false);
+  SetState(kTrainingArea);
   SetDiscriminantFailed(false);  // a new phase: the evaluation menu goes too
-  data().ScatterMode = false;
-  data().TrainingMode = true;
+  ScatterMode = false;
+  TrainingMode = true;
   CategoryUsed.fill(false);
   EmptyEditFields();
-  grpCategory->setEnabled(true);
-  SetMessage(QStringLiteral("設定したいカテゴリーの色をクリックしてください。"));
 }
 
 void TMainForm::CategorySwatchClicked(int code) {
   CurrentCategory = code;
   CategoryUsed[code] = true;
-  SetMessage(Text(CategorySwatchMessages[code]));
-  imgMapOverlay->setEnabled(true);
+  SetState(kSwatch, Text(CategorySwatchMessages[code]));
+}
+
+void TMainForm::SetDiscriminantFailed(bool failed) {
+  DiscriminantFailed = failed;
+  OfferOnlyStatistics(failed);
+}
+
+void TMainForm::OverlayDragEnds(int X, int Y) {
+  if (ScatterMode) RectangleScatter(X, Y);
+  if (TrainingMode) TrainingAreaMouseUp(X, Y);
 }
 
 void TMainForm::TrainingAreaMouseUp(int X, int Y) {
   TwoBandData& d = data();
-  SetMessage(QString());
+  SetState(kTrainingDragEnds);
   d.Drag.DragEnd = LimitToScene({X, Y});
   d.Drag.Dragging = false;
   const Point corner1{d.Drag.DragStart.x + 1, d.Drag.DragStart.y + 1};
@@ -57,22 +141,13 @@ void TMainForm::TrainingAreaMouseUp(int X, int Y) {
   ComputeCategoryStatistics(d.FirstBandPlane, d.SecondBandPlane, corner1, corner2,
                             Categories[CurrentCategory]);
   area.complete = true;
-  SetMenuEnabled(OperationMenu, true);
-  MakeScatterItem->setEnabled(false);
-  TrainingAreaItem->setEnabled(true);
-  DiscriminantItem->setEnabled(true);
-  SetMessage(QStringLiteral(
-      "設定したいカテゴリーの色をクリック。終わったら［操作｜判別ﾏｯﾌﾟ計算］を選んでください。"));
+  SetState(kTrainingAreaTaken);
 }
 
 void TMainForm::DiscriminantItemClick() {
   SetBusyCursor(true);
-  grpCategory->setEnabled(false);
-  imgMapOverlay->setEnabled(false);
-  SetMessage(QString());
   imgSetCategory->assign(imgWholeScatter->picture());
-  imgSetCategory->show();
-  imgSetCategory->raise();
+  SetState(kDiscriminantStarts);
   // Clears the feature-space map, then fills it; a failing category stops it
   // with the codes found so far in the map, and the error box shows the
   // fault. The training state stays; the evaluation menu then offers the
@@ -85,22 +160,15 @@ void TMainForm::DiscriminantItemClick() {
   }
   SetDiscriminantFailed(false);
   DrawDiscriminantMap();
-  SetMenuEnabled(OperationMenu, true);
-  MakeScatterItem->setEnabled(false);
-  TrainingAreaItem->setEnabled(false);
-  DiscriminantItem->setEnabled(false);
-  PaintCategoryMapItem->setEnabled(true);
-  SetMessage(QStringLiteral("［操作｜ｶﾃｺﾞﾘｰﾏｯﾌﾟ描画］で描画します。"));
+  SetState(kDiscriminantDrawn);
   SetBusyCursor(false);
 }
 
 void TMainForm::DrawDiscriminantMap() {
   DrawFeatureSpaceMap();
-  SetScatterLabelTexts();
   // Once a category takes part every cell is coloured: the grid comes again.
   DrawScatterGrid(imgSetCategory->picture());
   imgSetCategory->update();
-  ShowScatterLabels(true);
 }
 
 }  // namespace quelvo::pelundra

@@ -16,10 +16,32 @@ class TfrmCategoryStatistics;
 
 namespace quelvo::pelundra {
 
+// Pelundra's configuration of the shared window.
+extern const TwoBandProgram kPelundra;
+
+// Pelundra's own commands, by the names of their state rows.
+inline constexpr std::string_view kTrainingArea = "TrainingAreaItemClick";
+inline constexpr std::string_view kSwatch = "swatch k";
+inline constexpr std::string_view kTrainingDragEnds = "imgMapOverlayMouseUp, training";
+inline constexpr std::string_view kTrainingAreaTaken = "imgMapOverlayMouseUp, area taken";
+inline constexpr std::string_view kDiscriminantStarts = "DiscriminantItemClick, computing";
+inline constexpr std::string_view kDiscriminantDrawn = "DiscriminantItemClick";
+
 class TMainForm : public CategoryTableForm<CategoryTable> {
   Q_OBJECT
  public:
   explicit TMainForm(Modal& modal);
+
+  QAction* TrainingAreaItem = nullptr;  // "ﾄﾚｰﾆﾝｸﾞｴﾘｱ設定(&T)"
+  QAction* DiscriminantItem = nullptr;  // "判別ﾏｯﾌﾟ計算(&D)"
+
+  // What a finished drag on the overlay means: the last of the rectangle
+  // command and the training command chosen decides.
+  bool ScatterMode = false;
+  bool TrainingMode = false;
+  // The last "判別ﾏｯﾌﾟ計算(&D)" failed, and no command has changed the menus
+  // since (a new training phase or computation decides anew).
+  bool DiscriminantFailed = false;
 
   // The training phase's program-wide data, zero at start (the records
   // themselves are Categories).
@@ -31,8 +53,11 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
 
   void TrainingAreaItemClick();
   void DiscriminantItemClick();
-  // imgSetCategory := the feature-space map over the whole-scene diagram, with
-  // the axis captions, the grid drawn again over the colours, and the labels.
+  // The rectangle command, which also makes a finished drag on the overlay
+  // the rectangle's.
+  void MakeScatterItemClick() override;
+  // imgSetCategory := the feature-space map over the whole-scene diagram with
+  // the grid drawn again over the colours (the axis labels are the row's).
   void DrawDiscriminantMap();
   // "ｶﾃｺﾞﾘｰ統計(&S)...": what each category learned from its area, why a
   // discriminant cannot be computed, and the ellipses over the diagram.
@@ -43,8 +68,16 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
  protected:
   // A mouse button released over a swatch (shpBlue .. shpMagenta).
   void CategorySwatchClicked(int code) override;
+  // A finished drag on the overlay: the rectangle's scatter diagram or a
+  // training area, as the flags say.
+  void OverlayDragEnds(int X, int Y) override;
+
+ private:
   // The training branch of imgMapOverlayMouseUp.
-  void TrainingAreaMouseUp(int X, int Y) override;
+  void TrainingAreaMouseUp(int X, int Y);
+  // Whether the discriminant computation just chosen failed; the evaluation
+  // menu follows.
+  void SetDiscriminantFailed(bool failed);
 };
 
 }  // namespace quelvo::pelundra

@@ -23,7 +23,7 @@ TEST(PelundraRandomUse, InvariantsHoldAfterEveryStep) {
   run.programCheck = [&] {
     ASSERT_GE(form.CurrentCategory, 0);
     ASSERT_LE(form.CurrentCategory, 6);
-    ASSERT_FALSE(form.data().ScatterMode && form.data().TrainingMode);
+    ASSERT_FALSE(form.ScatterMode && form.TrainingMode);
     // The statistics are offered once a category has a training area.
     bool trained = false;
     for (int k = 1; k <= 6; ++k) trained = trained || form.TrainingAreas[k].taken;

@@ -10,32 +10,7 @@
 
 namespace quelvo {
 
-namespace {
-
-struct AboutTexts {
-  const char* productName;
-  int panelHeight;
-  const char* notice;  // one line, roughly centred in the panel from its left
-  int noticeLeft;
-  int commentWidth;
-};
-
-AboutTexts TextsOf(Program program) {
-  switch (program) {
-    case Program::Tavisk:
-      return {"Quelvo - Tavisk", 161, "二次元レベルスライス法の学習用", 48, 243};
-    case Program::Pelundra:
-      return {"Quelvo - Pelun", 158, "最尤法による教師付き分類の学習用", 40, 241};
-    case Program::Ulvin:
-      break;
-  }
-  return {"Quelvo - Ulvin", 158, "単バンド画像の表示と強調処理の学習用", 32, 241};
-}
-
-}  // namespace
-
-TAboutBox::TAboutBox(Program program, QWidget* parent) : QDialog(parent) {
-  const AboutTexts texts = TextsOf(program);
+TAboutBox::TAboutBox(const VersionInfo& texts, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
   MakeFixedDialog(this, 294, 214);
@@ -51,7 +26,7 @@ TAboutBox::TAboutBox(Program program, QWidget* parent) : QDialog(parent) {
   Panel1->setGeometry(8, 8, 277, texts.panelHeight);
 
   ProgramIcon = new PictureWidget(Panel1, QStringLiteral("ProgramIcon"), 24, 16, 33, 33);
-  ProgramIcon->assign(DrawProgramIcon(program));
+  ProgramIcon->assign(texts.icon());
   ProductName = MakeLabel(Panel1, QStringLiteral("ProductName"), 86, 16,
                           QString::fromUtf8(texts.productName));
   Version = MakeLabel(Panel1, QStringLiteral("Version"), 86, 39, QStringLiteral("Version 1.0"));

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "scene/program_icons.h"
+#include "scene/bitmap.h"
 
 class QFrame;
 class QLabel;
@@ -14,10 +14,21 @@ namespace quelvo {
 class Modal;
 class PictureWidget;
 
+// What the version dialog shows of a program, with the places of the texts
+// that differ between the programs.
+struct VersionInfo {
+  const char* productName;
+  int panelHeight;
+  const char* notice;  // one line, roughly centred in the panel from its left
+  int noticeLeft;
+  int commentWidth;
+  Bitmap (*icon)();  // the 32 x 32 picture (scene/program_icons.h)
+};
+
 class TAboutBox : public QDialog {
   Q_OBJECT
  public:
-  explicit TAboutBox(Program program, QWidget* parent = nullptr);
+  explicit TAboutBox(const VersionInfo& version, QWidget* parent = nullptr);
 
   QFrame* Panel1 = nullptr;  // holds the next five controls
   PictureWidget* ProgramIcon = nullptr;

@@ -21,6 +21,7 @@
 #include "scene/modal.h"
 #include "scene/picture_export.h"
 #include "scene/picture_widget.h"
+#include "scene/program_icons.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/scripted_modal.h"
 #include "scene/ui.h"
@@ -266,15 +267,23 @@ TEST(InfoDialog, CloseBoxEscapeAndEnterActAsOk) {
 // ---------------------------------------------------------------------------
 // Version dialog
 
+// The versions of the three programs, as each hands its own to the dialog.
+const VersionInfo kTaviskVersion = {
+    "Quelvo - Tavisk", 161, "二次元レベルスライス法の学習用", 48, 243, ScatterBoxesIcon};
+const VersionInfo kPelundraVersion = {
+    "Quelvo - Pelun", 158, "最尤法による教師付き分類の学習用", 40, 241, ClassEllipsesIcon};
+const VersionInfo kUlvinVersion = {
+    "Quelvo - Ulvin", 158, "単バンド画像の表示と強調処理の学習用", 32, 241, GreyPictureIcon};
+
 TEST(AboutDialog, LayoutPerProgram) {
   struct Case {
-    Program program;
+    VersionInfo program;
     const char* name;
     int panelHeight, noticeLeft, commentWidth;
   };
-  const Case cases[] = {{Program::Tavisk, "Quelvo - Tavisk", 161, 48, 243},
-                        {Program::Pelundra, "Quelvo - Pelun", 158, 40, 241},
-                        {Program::Ulvin, "Quelvo - Ulvin", 158, 32, 241}};
+  const Case cases[] = {{kTaviskVersion, "Quelvo - Tavisk", 161, 48, 243},
+                        {kPelundraVersion, "Quelvo - Pelun", 158, 40, 241},
+                        {kUlvinVersion, "Quelvo - Ulvin", 158, 32, 241}};
   std::vector<Bitmap> icons;
   for (const Case& c : cases) {
     TAboutBox dialog(c.program);
@@ -325,7 +334,7 @@ TEST(AboutDialog, LayoutPerProgram) {
 }
 
 TEST(AboutDialog, CloseBoxEscapeAndEnterActAsOk) {
-  TAboutBox dialog(Program::Ulvin);
+  TAboutBox dialog(kUlvinVersion);
   ExpectEveryWayOutIsOk(dialog);
 }
 

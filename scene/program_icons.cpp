@@ -26,7 +26,9 @@ void DrawFrame(Bitmap& b, int left, int top, int right, int bottom, Color c) {
   b.lineTo(left, top);
 }
 
-Bitmap Scatter() {
+}  // namespace
+
+Bitmap ScatterBoxesIcon() {
   Bitmap b(kSize, kSize);
   DrawAxes(b);
   // A cloud of pairs along the diagonal, the way two correlated bands fall.
@@ -48,6 +50,8 @@ Bitmap Scatter() {
   return b;
 }
 
+namespace {
+
 void FillEllipse(Bitmap& b, double cx, double cy, double rx, double ry, double angle, Color c) {
   const double cs = std::cos(angle), sn = std::sin(angle);
   for (int y = 0; y < kSize; ++y) {
@@ -60,7 +64,9 @@ void FillEllipse(Bitmap& b, double cx, double cy, double rx, double ry, double a
   }
 }
 
-Bitmap Classes() {
+}  // namespace
+
+Bitmap ClassEllipsesIcon() {
   Bitmap b(kSize, kSize);
   DrawAxes(b);
   FillEllipse(b, 10, 22, 6, 3.5, -0.6, RGB(0, 255, 255));
@@ -69,7 +75,7 @@ Bitmap Classes() {
   return b;
 }
 
-Bitmap GreyPicture() {
+Bitmap GreyPictureIcon() {
   Bitmap b(kSize, kSize);
   // The picture: a grey ramp from dark at the lower left to light at the
   // upper right, with a darker river through it.
@@ -85,20 +91,6 @@ Bitmap GreyPicture() {
   for (int y = 2; y < 30; ++y) b.fillRect(26, y, 31, y + 1, Grey((29 - y) * 255 / 27));
   DrawFrame(b, 25, 1, 31, 30, kBlack);
   return b;
-}
-
-}  // namespace
-
-Bitmap DrawProgramIcon(Program program) {
-  switch (program) {
-    case Program::Tavisk:
-      return Scatter();
-    case Program::Pelundra:
-      return Classes();
-    case Program::Ulvin:
-      return GreyPicture();
-  }
-  return Bitmap(kSize, kSize);
 }
 
 }  // namespace quelvo

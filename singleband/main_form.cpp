@@ -12,6 +12,7 @@
 #include "scene/info_dialog.h"
 #include "scene/picture_export.h"
 #include "scene/picture_widget.h"
+#include "scene/program_icons.h"
 #include "scene/sample_scene_dir.h"
 #include "scene/set_range_dialog.h"
 #include "scene/ui.h"
@@ -25,6 +26,8 @@ constexpr int kClientHeight = 416;
 constexpr int kUpperRightEdge = 600;
 constexpr int kLowerRightEdge = 601;
 const QString kAllFilesFilter = QStringLiteral("すべてのﾌｧｲﾙ (*.*)|*.*");
+constexpr VersionInfo kVersion = {
+    "Quelvo - Ulvin", 158, "単バンド画像の表示と強調処理の学習用", 32, 241, GreyPictureIcon};
 }  // namespace
 
 TMainForm::TMainForm(Modal& modal, QWidget* parent)
@@ -42,7 +45,7 @@ TMainForm::TMainForm(Modal& modal, QWidget* parent)
 
   // The dialogs come after the main window, in this order, and live as long
   // as the program: the range dialog keeps its texts and plot between views.
-  AboutBox = std::make_unique<TAboutBox>(Program::Ulvin);
+  AboutBox = std::make_unique<TAboutBox>(kVersion);
   frmInfo = std::make_unique<TfrmInfo>();
   frmSetRange = std::make_unique<TfrmSetRange>(modal_, data_->Range);
 }

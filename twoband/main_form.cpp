@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <stdexcept>
 
 #include "scene/command.h"
 #include "scene/info_dialog.h"
@@ -40,11 +41,10 @@ QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, bool 
 
 }  // namespace
 
-TwoBandMainForm::TwoBandMainForm(Program program, Modal& modal)
+TwoBandMainForm::TwoBandMainForm(const TwoBandProgram& program, Modal& modal)
     : program_(program), modal_(modal), data_(std::make_unique<TwoBandData>()) {
   setObjectName(QStringLiteral("MainForm"));
-  setWindowTitle(program == Program::Tavisk ? QStringLiteral("Quelvo - Tavisk")
-                                            : QStringLiteral("Quelvo - Pelundra"));
+  setWindowTitle(QString::fromUtf8(program.caption));
   setFont(SystemFont());
   OpenDialog.filter = kAllFilesFilter;
   OpenDialog.initialDir = QString::fromStdString(SampleSceneDir());  // the first Open starts there
@@ -57,11 +57,20 @@ TwoBandMainForm::TwoBandMainForm(Program program, Modal& modal)
   AccuracyCsvDialog.defaultExt = QStringLiteral("csv");
   CreateControls();
   CreateMenus();
-  AboutBox = std::make_unique<TAboutBox>(program, this);
-  frmInfo = std::make_unique<TfrmInfo>(this);
+  RegisterControls();
 }
 
 TwoBandMainForm::~TwoBandMainForm() = default;
+
+TAboutBox& TwoBandMainForm::AboutBox() {
+  if (!aboutBox_) aboutBox_ = std::make_unique<TAboutBox>(*program_.version, this);
+  return *aboutBox_;
+}
+
+TfrmInfo& TwoBandMainForm::frmInfo() {
+  if (!frmInfo_) frmInfo_ = std::make_unique<TfrmInfo>(this);
+  return *frmInfo_;
+}
 
 void TwoBandMainForm::CreateControls() {
   ClientArea = MakeFixedClientArea(this, kClientWidth, kClientHeight);
@@ -114,7 +123,11 @@ void TwoBandMainForm::CreateControls() {
   imgSavePic->hide();
   imgSavePic->setEnabled(false);
 
-  grpCategory = new QGroupBox(QStringLiteral("ｶﾃｺﾞﾘｰ"), c);
+  CreateCategoryGroup(c);
+}
+
+void TwoBandMainForm::CreateCategoryGroup(QWidget* parent) {
+  grpCategory = new QGroupBox(QStringLiteral("ｶﾃｺﾞﾘｰ"), parent);
   grpCategory->setObjectName(QStringLiteral("grpCategory"));
   grpCategory->setGeometry(528, 8, 185, 265);
   static const char* const kSwatchNames[] = {"",          "shpBlue", "shpCyan",   "shpGreen",
@@ -167,9 +180,8 @@ void TwoBandMainForm::CreateMenus() {
       AddItem(ViewMenu, "WholeScatterItem", QStringLiteral("２次元ﾋｽﾄｸﾞﾗﾑ（全体）(&W)"), true);
   PartScatterItem =
       AddItem(ViewMenu, "PartScatterItem", QStringLiteral("２次元ﾋｽﾄｸﾞﾗﾑ（部分）(&P)"), false);
-  CategoryItem = AddItem(
-      ViewMenu, "CategoryItem",
-      tavisk() ? QStringLiteral("ｶﾃｺﾞﾘｰ設定図(&S)") : QStringLiteral("判別ﾏｯﾌﾟ(&D)"), false);
+  CategoryItem =
+      AddItem(ViewMenu, "CategoryItem", QString::fromUtf8(program_.categoryViewCaption), false);
   CategoryMapItem = AddItem(ViewMenu, "CategoryMapItem", QStringLiteral("ｶﾃｺﾞﾘｰﾏｯﾌﾟ(&C)"), false);
   for (QAction* item :
        {ImageItem, WholeScatterItem, PartScatterItem, CategoryItem, CategoryMapItem})
@@ -181,20 +193,23 @@ void TwoBandMainForm::CreateMenus() {
   OperationMenu->setObjectName(QStringLiteral("OperationMenu"));
   MakeScatterItem = AddItem(OperationMenu, "MakeScatterItem",
                             QStringLiteral("矩形領域の２次元ﾋｽﾄｸﾞﾗﾑ(&H)"), true);
-  if (tavisk()) {
-    MakeCategoryItem =
-        AddItem(OperationMenu, "MakeCategoryItem", QStringLiteral("ｶﾃｺﾞﾘｰ設定(&S)"), false);
-  } else {
-    TrainingAreaItem =
-        AddItem(OperationMenu, "TrainingAreaItem", QStringLiteral("ﾄﾚｰﾆﾝｸﾞｴﾘｱ設定(&T)"), false);
-    DiscriminantItem =
-        AddItem(OperationMenu, "DiscriminantItem", QStringLiteral("判別ﾏｯﾌﾟ計算(&D)"), false);
-  }
   PaintCategoryMapItem =
       AddItem(OperationMenu, "PaintCategoryMapItem", QStringLiteral("ｶﾃｺﾞﾘｰﾏｯﾌﾟ描画(&C)"), false);
   SetMenuEnabled(OperationMenu, false);
 
-  EvaluateMenu = bar->addMenu(QStringLiteral("評価(&E)"));
+  CreateEvaluateMenu();
+
+  HelpMenu = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+  HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
+  About1 = AddItem(HelpMenu, "About1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), true);
+  InfoItem = AddItem(HelpMenu, "InfoItem", QStringLiteral("ｼｰﾝ情報(&S)..."), true);
+
+  AddProgramItems();
+  ConnectCommands();
+}
+
+void TwoBandMainForm::CreateEvaluateMenu() {
+  EvaluateMenu = menuBar()->addMenu(QStringLiteral("評価(&E)"));
   EvaluateMenu->setObjectName(QStringLiteral("EvaluateMenu"));
   AccuracyItem = AddItem(EvaluateMenu, "AccuracyItem", QStringLiteral("精度評価(&A)..."), false);
   SaveCategoryMapItem =
@@ -207,12 +222,26 @@ void TwoBandMainForm::CreateMenus() {
   UpdateEvaluateMenu();
   connect(ViewMenu->menuAction(), &QAction::enabledChanged, EvaluateMenu,
           [this] { UpdateEvaluateMenu(); });
+}
 
-  HelpMenu = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-  HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
-  About1 = AddItem(HelpMenu, "About1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), true);
-  InfoItem = AddItem(HelpMenu, "InfoItem", QStringLiteral("ｼｰﾝ情報(&S)..."), true);
+void TwoBandMainForm::AddProgramItems() {
+  for (const ProgramItem& spec : program_.items) {
+    auto* menu = menuBar()->findChild<QMenu*>(QString::fromLatin1(spec.menu));
+    if (!menu) throw std::logic_error(std::string("no menu ") + spec.menu);
+    QAction* before = nullptr;
+    if (spec.before) {
+      for (QAction* a : menu->actions())
+        if (a->objectName() == QLatin1String(spec.before)) before = a;
+    }
+    if (spec.separatorBefore) menu->insertSeparator(before);
+    auto* item = new QAction(QString::fromUtf8(spec.caption), menu);
+    item->setObjectName(QString::fromLatin1(spec.name));
+    item->setEnabled(spec.enabled);
+    menu->insertAction(before, item);
+  }
+}
 
+void TwoBandMainForm::ConnectCommands() {
   Connect(OpenItem, [this] { OpenItemClick(); });
   Connect(SavePictureItem,
           [this] { SavePictureItemClick(modal_, ClientArea, *imgSavePic, SaveDialog); });
@@ -227,12 +256,94 @@ void TwoBandMainForm::CreateMenus() {
   Connect(AccuracyItem, [this] { AccuracyItemClick(); });
   Connect(SaveCategoryMapItem, [this] { SaveCategoryMapItemClick(); });
   Connect(CategoryStatisticsItem, [this] { CategoryStatisticsItemClick(); });
-  Connect(About1, [this] { quelvo::About1Click(modal_, *AboutBox); });
-  Connect(InfoItem, [this] { quelvo::InfoItemClick(modal_, *frmInfo, data_->Header, true); });
+  Connect(About1, [this] { quelvo::About1Click(modal_, AboutBox()); });
+  Connect(InfoItem, [this] { quelvo::InfoItemClick(modal_, frmInfo(), data_->Header, true); });
+}
+
+void TwoBandMainForm::RegisterControls() {
+  const auto add = [this](QObject* o) { controls_.insert(o->objectName(), o); };
+  for (QMenu* menu : {FileMenu, ViewMenu, OperationMenu, EvaluateMenu, HelpMenu}) {
+    add(menu);
+    for (QAction* item : menu->actions())
+      if (!item->isSeparator()) add(item);
+  }
+  for (PictureWidget* picture : {imgColorImage, imgMapOverlay, imgWholeScatter, imgPartScatter,
+                                 imgSetCategory, imgCategoryMap}) {
+    add(picture);
+    groups_.pictures.push_back(picture->objectName().toStdString());
+  }
+  for (QAction* view :
+       {ImageItem, WholeScatterItem, PartScatterItem, CategoryItem, CategoryMapItem})
+    groups_.views.push_back(view->objectName().toStdString());
+  add(grpCategory);
+  // A row that names a control the window does not have is a fault of the
+  // program's configuration: it shows at once.
+  std::vector<std::string> known;
+  for (const QString& name : controls_.keys()) known.push_back(name.toStdString());
+  for (const std::span<const StateRow> rows : {SharedStateRows(), program_.states}) {
+    const std::vector<std::string> unknown = UnknownNames(rows, known);
+    if (!unknown.empty())
+      throw std::logic_error("a state row names no control of the window: " + unknown.front());
+  }
+}
+
+QObject* TwoBandMainForm::Control(std::string_view name) const {
+  return controls_.value(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+QAction* TwoBandMainForm::Item(std::string_view name) const {
+  return qobject_cast<QAction*>(Control(name));
+}
+
+void TwoBandMainForm::SetState(std::string_view command, const QString& given) {
+  std::vector<const StateRow*> rows;
+  for (const std::span<const StateRow> table : {SharedStateRows(), program_.states})
+    for (const StateRow& row : table)
+      if (row.command == command) rows.push_back(&row);
+  if (rows.empty()) throw std::logic_error("no state row for " + std::string(command));
+  const StateEffect effect = EffectOf(rows, groups_, given.toStdString());
+  for (const StateChange& change : effect.changes) Apply(change);
+  for (const std::string& name : effect.front) static_cast<QWidget*>(Control(name))->raise();
+  switch (effect.labels) {
+    case AxisLabels::Unchanged:
+      break;
+    case AxisLabels::Hidden:
+      ShowScatterLabels(false);
+      break;
+    case AxisLabels::BandNames:
+      SetScatterLabelTexts();
+      ShowScatterLabels(true);
+      break;
+    case AxisLabels::Shown:
+      ShowScatterLabels(true);
+      break;
+  }
+  if (effect.message) SetMessage(QString::fromStdString(*effect.message));
+}
+
+void TwoBandMainForm::Apply(const StateChange& change) {
+  QObject* control = Control(change.name);
+  if (auto* menu = qobject_cast<QMenu*>(control)) {
+    SetMenuEnabled(menu, change.on);
+  } else if (auto* item = qobject_cast<QAction*>(control)) {
+    if (change.aspect == StateChange::Aspect::Checked)
+      item->setChecked(change.on);
+    else
+      item->setEnabled(change.on);
+  } else if (auto* widget = qobject_cast<QWidget*>(control)) {
+    if (change.aspect == StateChange::Aspect::Visible)
+      widget->setVisible(change.on);
+    else
+      widget->setEnabled(change.on);
+  }
 }
 
 void TwoBandMainForm::Connect(QAction* item, std::function<void()> command) {
   ConnectItem(item, modal_, this, kanaWidth(), std::move(command));
+}
+
+void TwoBandMainForm::Connect(std::string_view item, std::function<void()> command) {
+  Connect(Item(item), std::move(command));
 }
 
 void TwoBandMainForm::Run(const std::function<void()>& body) {
@@ -276,21 +387,6 @@ void TwoBandMainForm::SetMessage(const QString& text) {
 
 void TwoBandMainForm::EmptyEditFields() {
   for (int k = 1; k <= kCategoryCount; ++k) edits[k]->clear();
-}
-
-void TwoBandMainForm::SetViewCheck(QAction* item) {
-  for (QAction* view :
-       {ImageItem, WholeScatterItem, PartScatterItem, CategoryItem, CategoryMapItem})
-    view->setChecked(view == item);
-}
-
-void TwoBandMainForm::ShowPictures(std::initializer_list<PictureWidget*> shown) {
-  for (PictureWidget* picture : {imgColorImage, imgMapOverlay, imgWholeScatter, imgPartScatter,
-                                 imgSetCategory, imgCategoryMap}) {
-    bool visible = false;
-    for (PictureWidget* s : shown) visible = visible || s == picture;
-    picture->setVisible(visible);
-  }
 }
 
 void TwoBandMainForm::DrawFeatureSpaceMap() {

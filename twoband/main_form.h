@@ -1,15 +1,21 @@
-// The main window Tavisk and Pelundra share: the colour composite of two
+// The main window both two-band programs share: the colour composite of two
 // bands, the scatter diagrams, the views with the rectangle drag on the
-// composite, the category group and the category map, with the menu state
-// machine of both programs. Each program derives its TMainForm from
-// TwoBandMainForm and adds its own commands (Tavisk's category boxes,
-// Pelundra's training areas and discriminant map) through the hooks below.
+// composite, the category group and the category map. What each command does
+// to the menus, pictures, labels and message line is a row of data
+// (twoband/window_state.h) that SetState applies. A program derives its
+// window from this one and configures it with a TwoBandProgram: its caption,
+// its katakana width, its own menu items, its state rows and its version
+// data; its commands are methods of its own that do their work and name
+// their state row.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
+#include <string_view>
 
 #include "scene/about_dialog.h"
 #include "scene/band_file.h"
@@ -20,6 +26,7 @@
 #include "twoband/category_map.h"
 #include "twoband/category_report.h"
 #include "twoband/scatter.h"
+#include "twoband/window_state.h"
 
 class QAction;
 class QFrame;
@@ -55,12 +62,6 @@ struct TwoBandData {
   quelvo::ScatterHistogram ScatterHistogram;
   quelvo::FeatureSpaceMap FeatureSpaceMap;
   DragState Drag;
-  // Pelundra: what a finished drag on the overlay means.
-  bool ScatterMode = false;
-  bool TrainingMode = false;
-  // Pelundra: the last "判別ﾏｯﾌﾟ計算(&D)" failed, and no command has changed
-  // the menus since (a new training phase or computation decides anew).
-  bool DiscriminantFailed = false;
   // For the category statistics: the files the planes hold, whether a
   // category map has been painted at all in this run, and the files it was
   // last painted from.
@@ -76,14 +77,37 @@ struct TwoBandData {
   bool MapPaintedSinceOpen = false;
 };
 
+// A menu item a program adds to the shared window, enabled or disabled at
+// start, placed before another item of the menu (nullptr: at its end),
+// optionally after a separator of its own.
+struct ProgramItem {
+  const char* menu;    // object name: "FileMenu", "OperationMenu", "HelpMenu", ...
+  const char* before;  // object name of the item it goes before; nullptr: last
+  const char* name;    // its object name, the name its state rows use
+  const char* caption;
+  bool enabled = false;
+  bool separatorBefore = false;
+};
+
+// What makes the shared window one program's window; plain data the program
+// keeps for the whole run.
+struct TwoBandProgram {
+  const char* caption;              // the window title
+  KanaWidth kanaWidth;              // of the error texts
+  const char* categoryViewCaption;  // the view of imgSetCategory
+  std::span<const ProgramItem> items;
+  // Rows of the program's own commands, and of its own items in the shared
+  // commands (under the shared command names: window_state.h).
+  std::span<const StateRow> states;
+  const VersionInfo* version;
+};
+
 class TwoBandMainForm : public QMainWindow {
   Q_OBJECT
  public:
   ~TwoBandMainForm() override;
 
-  Program program() const { return program_; }
-  bool tavisk() const { return program_ == Program::Tavisk; }
-  bool pelundra() const { return program_ == Program::Pelundra; }
+  KanaWidth kanaWidth() const { return program_.kanaWidth; }
   TwoBandData& data() { return *data_; }
   const TwoBandData& data() const { return *data_; }
 
@@ -94,7 +118,7 @@ class TwoBandMainForm : public QMainWindow {
   void PartScatterItemClick();
   void CategoryItemClick();
   void CategoryMapItemClick();
-  void MakeScatterItemClick();
+  virtual void MakeScatterItemClick();
   void PaintCategoryMapItemClick();
   // The evaluation menu.
   void AccuracyItemClick();
@@ -105,6 +129,18 @@ class TwoBandMainForm : public QMainWindow {
 
   // Shows or hides the six axis labels; showing brings them to the front.
   void ShowScatterLabels(bool visible);
+
+  // Sets the window as the rows of the command say: the shared row, then the
+  // program's. given is the message of a row whose message the handler gives.
+  void SetState(std::string_view command, const QString& given = QString());
+  // A menu item, picture, menu or the group by its object name; nullptr when
+  // the window has none of that name.
+  QObject* Control(std::string_view name) const;
+  QAction* Item(std::string_view name) const;
+
+  // Whether the evaluation menu is held open with the category statistics
+  // alone (the state a failed classification leaves).
+  bool OnlyStatisticsOffered() const { return onlyStatistics_; }
 
   // The client area and its controls, bottom of the stacking order first.
   QWidget* ClientArea = nullptr;
@@ -139,8 +175,7 @@ class TwoBandMainForm : public QMainWindow {
   QLineEdit* Edit5 = nullptr;
   QLineEdit* Edit6 = nullptr;
 
-  // The main menu. MakeCategoryItem exists in Tavisk only, TrainingAreaItem
-  // and DiscriminantItem in Pelundra only (nullptr in the other program).
+  // The main menu, with the programs' own items (ProgramItem) among these.
   QMenu* FileMenu = nullptr;
   QAction* OpenItem = nullptr;
   QAction* SavePictureItem = nullptr;
@@ -154,9 +189,6 @@ class TwoBandMainForm : public QMainWindow {
   QAction* CategoryMapItem = nullptr;
   QMenu* OperationMenu = nullptr;
   QAction* MakeScatterItem = nullptr;
-  QAction* MakeCategoryItem = nullptr;
-  QAction* TrainingAreaItem = nullptr;
-  QAction* DiscriminantItem = nullptr;
   QAction* PaintCategoryMapItem = nullptr;
   // The evaluation menu, between the operation and help menus: enabled when
   // the view menu is, so it offers nothing while a phase keeps the student on
@@ -179,16 +211,14 @@ class TwoBandMainForm : public QMainWindow {
   FileDialogState CategoryMapDialog;  // where category maps are saved
   FileDialogState ReferenceDialog;    // the reference data of the accuracy check
   FileDialogState AccuracyCsvDialog;  // where its tables are saved
-  std::unique_ptr<TAboutBox> AboutBox;
-  std::unique_ptr<TfrmInfo> frmInfo;
+  // The version and scene-information dialogs, made when first shown.
+  TAboutBox& AboutBox();
+  TfrmInfo& frmInfo();
 
  protected:
-  TwoBandMainForm(Program program, Modal& modal);
+  TwoBandMainForm(const TwoBandProgram& program, Modal& modal);
 
   Modal& modal() { return modal_; }
-  KanaWidth kanaWidth() const {
-    return program_ == Program::Tavisk ? KanaWidth::Full : KanaWidth::Half;
-  }
 
   // --- Hooks for the programs ---
   // Open: Code := k and Color := CategoryColors[k] in records 1..6.
@@ -197,18 +227,17 @@ class TwoBandMainForm : public QMainWindow {
   virtual CategoryColorTable CategoryColorsOfTable() const = 0;
   // A released mouse button over swatch 1..6 (only while grpCategory is on).
   virtual void CategorySwatchClicked(int code) { (void)code; }
-  // Pelundra: the training branch of the overlay's mouse-up, run when
-  // TrainingMode is set, between the hourglass and the default cursor.
-  virtual void TrainingAreaMouseUp(int X, int Y) {
-    (void)X;
-    (void)Y;
-  }
+  // What a finished drag on the overlay does, between the hourglass and the
+  // default cursor: the rectangle's scatter diagram unless the program has
+  // a drag of its own on the overlay.
+  virtual void OverlayDragEnds(int X, int Y) { RectangleScatter(X, Y); }
   // "ｶﾃｺﾞﾘｰ統計(&S)...": each program shows what its classifier holds.
   virtual void CategoryStatisticsItemClick() {}
 
   // --- Helpers for the programs' commands ---
   // Connects a menu item to a command run through the default error handler.
   void Connect(QAction* item, std::function<void()> command);
+  void Connect(std::string_view item, std::function<void()> command);
   // Runs a mouse handler's body through the default error handler.
   void Run(const std::function<void()>& body);
   // The shared drag on any picture: the mouse-down starts it, each move while
@@ -221,25 +250,29 @@ class TwoBandMainForm : public QMainWindow {
   void SetScatterLabelTexts();
   void SetMessage(const QString& text);
   void EmptyEditFields();
-  // Marks one of the five view items (nullptr: none) and clears the others.
-  void SetViewCheck(QAction* item);
-  // The six pictures: those listed visible, the others hidden.
-  void ShowPictures(std::initializer_list<PictureWidget*> shown);
+  // The rectangle's scatter diagram at the end of a drag on the overlay.
+  void RectangleScatter(int X, int Y);
   // imgSetCategory := the whole-scene diagram with the feature-space map's
   // coded cells in their categories' colours.
   void DrawFeatureSpaceMap();
   void ClearFeatureSpaceMap();
-  // Pelundra: whether the discriminant computation just chosen failed; the
-  // evaluation menu follows.
-  void SetDiscriminantFailed(bool failed);
+  // Holds the evaluation menu open with the category statistics alone (a
+  // classification that failed), or lets it follow the view menu again.
+  void OfferOnlyStatistics(bool only);
 
  private:
   void CreateControls();
+  void CreateCategoryGroup(QWidget* parent);
   void CreateMenus();
+  void CreateEvaluateMenu();
+  void AddProgramItems();
+  void ConnectCommands();
+  // Every control a state row may name, by object name; checks the rows.
+  void RegisterControls();
+  void Apply(const StateChange& change);
   // Reads one band file into the plane, then shows its histogram in a new
   // display-range dialog and returns the range as it stands when it closed.
   DisplayRange ReadBandAndRange(const QString& path, BandPlane& plane, bool first);
-  void RectangleScatter(int X, int Y);
   // Notes that a category map has just been painted (the painting keeps its
   // codes), or forgets that one was painted (Open), and offers the evaluation
   // items accordingly.
@@ -254,9 +287,14 @@ class TwoBandMainForm : public QMainWindow {
   // dialogs start the first time.
   QString BandFolder() const;
 
-  Program program_;
+  const TwoBandProgram& program_;
   Modal& modal_;
   std::unique_ptr<TwoBandData> data_;
+  QHash<QString, QObject*> controls_;
+  WindowGroups groups_;
+  bool onlyStatistics_ = false;
+  std::unique_ptr<TAboutBox> aboutBox_;
+  std::unique_ptr<TfrmInfo> frmInfo_;
 };
 
 // The shared window completed with a program's category table: an array of

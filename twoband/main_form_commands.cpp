@@ -21,28 +21,10 @@ void TwoBandMainForm::OpenItemClick() {
   TwoBandData& d = *data_;
   // The image view, with the menus of a fresh scene, before the first prompt:
   // even a cancelled Open leaves them so.
-  imgColorImage->show();
-  for (PictureWidget* p :
-       {imgPartScatter, imgWholeScatter, imgMapOverlay, imgSetCategory, imgCategoryMap})
-    p->hide();
-  SavePictureItem->setEnabled(true);
-  SetMenuEnabled(ViewMenu, true);
-  SetMenuEnabled(OperationMenu, true);
-  SetViewCheck(ImageItem);
-  PartScatterItem->setEnabled(false);
-  CategoryItem->setEnabled(false);
-  CategoryMapItem->setEnabled(false);
-  MakeScatterItem->setEnabled(true);
-  PaintCategoryMapItem->setEnabled(false);
-  if (tavisk()) {
-    MakeCategoryItem->setEnabled(false);
-  } else {
-    TrainingAreaItem->setEnabled(true);
-  }
+  SetState(command::Open);
   ForgetCategoryMap();
   ResetCategoryCodesAndColors();
   d.Drag.Dragging = false;
-  ShowScatterLabels(false);
   // The first band, read and shown in its range dialog.
   modal_.message(this, QStringLiteral("第１のバンド（シアンのプレーン）を読み込んでください。"));
   if (!modal_.openFile(this, OpenDialog)) return;
@@ -58,7 +40,7 @@ void TwoBandMainForm::OpenItemClick() {
                    imgColorImage->picture());
     imgColorImage->update();
   }
-  if (pelundra()) SetMessage(QStringLiteral("衛星画像"));
+  SetState(command::OpenBandsLoaded);
   // The whole-scene diagram, drawn but not shown.
   DrawScatter({1, 1}, {kBandWidth, kBandHeight}, d.FirstBandPlane, d.SecondBandPlane,
               d.ScatterHistogram, imgWholeScatter->picture());
@@ -66,7 +48,7 @@ void TwoBandMainForm::OpenItemClick() {
   // The notes are emptied, and the overlay starts from the new composite
   // without the outlines of earlier drags.
   EmptyEditFields();
-  SetMenuEnabled(OperationMenu, true);
+  SetState(command::OpenEnd);
   imgMapOverlay->assign(imgColorImage->picture());
   SetBusyCursor(false);
 }
@@ -96,97 +78,33 @@ DisplayRange TwoBandMainForm::ReadBandAndRange(const QString& path, BandPlane& p
   return d.Range;
 }
 
+// The views only show what the pictures hold.
 void TwoBandMainForm::ImageItemClick() {
-  ShowPictures({imgColorImage, imgMapOverlay});
-  imgMapOverlay->setEnabled(false);
-  imgSetCategory->setEnabled(false);
-  SetViewCheck(ImageItem);
-  MakeScatterItem->setEnabled(true);
-  PaintCategoryMapItem->setEnabled(false);
-  if (tavisk()) {
-    MakeCategoryItem->setEnabled(false);
-  } else {
-    TrainingAreaItem->setEnabled(true);
-    DiscriminantItem->setEnabled(false);
-  }
-  ShowScatterLabels(false);
-  if (pelundra()) SetMessage(QStringLiteral("衛星画像"));
+  SetState(command::ImageView);
   repaint();
 }
 
 void TwoBandMainForm::WholeScatterItemClick() {
-  ShowPictures({imgWholeScatter});
-  imgMapOverlay->setEnabled(false);
-  SetViewCheck(WholeScatterItem);
-  MakeScatterItem->setEnabled(false);
-  PaintCategoryMapItem->setEnabled(false);
-  if (tavisk()) {
-    MakeCategoryItem->setEnabled(true);
-  } else {
-    TrainingAreaItem->setEnabled(false);
-    DiscriminantItem->setEnabled(false);
-  }
-  SetScatterLabelTexts();
-  ShowScatterLabels(true);
-  if (pelundra()) SetMessage(QStringLiteral("２次元ヒストグラム（全体）"));
+  SetState(command::WholeScatterView);
 }
-
-namespace {
-// The operation items every view but the image and whole-scene ones disables.
-void DisableOperationItems(std::initializer_list<QAction*> items) {
-  for (QAction* item : items)
-    if (item) item->setEnabled(false);
-}
-}  // namespace
 
 void TwoBandMainForm::PartScatterItemClick() {
-  ShowPictures({imgPartScatter});
-  imgMapOverlay->setEnabled(false);
-  SetViewCheck(PartScatterItem);
-  DisableOperationItems({MakeScatterItem, PaintCategoryMapItem, MakeCategoryItem, TrainingAreaItem,
-                         DiscriminantItem});
-  SetScatterLabelTexts();
-  ShowScatterLabels(true);
-  if (pelundra()) SetMessage(QStringLiteral("２次元ヒストグラム（部分）"));
+  SetState(command::PartScatterView);
 }
 
 void TwoBandMainForm::CategoryItemClick() {
-  ShowPictures({imgSetCategory});
-  imgMapOverlay->setEnabled(false);
-  imgSetCategory->setEnabled(false);
-  SetViewCheck(CategoryItem);
-  DisableOperationItems({MakeScatterItem, PaintCategoryMapItem, MakeCategoryItem, TrainingAreaItem,
-                         DiscriminantItem});
-  SetScatterLabelTexts();
-  ShowScatterLabels(true);
-  if (pelundra()) SetMessage(QStringLiteral("判別マップ"));
+  SetState(command::CategoryView);
 }
 
 void TwoBandMainForm::CategoryMapItemClick() {
-  ShowPictures({imgCategoryMap});
-  imgMapOverlay->setEnabled(false);
-  imgSetCategory->setEnabled(false);
-  SetViewCheck(CategoryMapItem);
-  DisableOperationItems({MakeScatterItem, PaintCategoryMapItem, MakeCategoryItem, TrainingAreaItem,
-                         DiscriminantItem});
-  ShowScatterLabels(false);
-  if (pelundra()) SetMessage(QStringLiteral("カテゴリーマップ"));
+  SetState(command::CategoryMapView);
   repaint();
 }
 
 void TwoBandMainForm::MakeScatterItemClick() {
-  imgPartScatter->hide();
   // A fresh copy of the composite wipes the outline of an earlier drag.
   imgMapOverlay->assign(imgColorImage->picture());
-  imgMapOverlay->raise();
-  imgMapOverlay->setEnabled(true);
-  imgMapOverlay->show();
-  for (QMenu* menu : {FileMenu, ViewMenu, OperationMenu, HelpMenu}) SetMenuEnabled(menu, false);
-  if (pelundra()) {
-    data_->ScatterMode = true;
-    data_->TrainingMode = false;
-  }
-  SetMessage(QStringLiteral("矩形領域を左上から右下へマウスでドラッグしてください。"));
+  SetState(command::MakeScatter);
   data_->Drag.Dragging = false;
 }
 
@@ -200,32 +118,19 @@ void TwoBandMainForm::imgMapOverlayMouseMove(int X, int Y) {
 
 void TwoBandMainForm::imgMapOverlayMouseUp(int X, int Y) {
   SetBusyCursor(true);
-  if (tavisk() || data_->ScatterMode) RectangleScatter(X, Y);
-  if (pelundra() && data_->TrainingMode) TrainingAreaMouseUp(X, Y);
+  OverlayDragEnds(X, Y);
   SetBusyCursor(false);
 }
 
 void TwoBandMainForm::RectangleScatter(int X, int Y) {
   TwoBandData& d = *data_;
-  SetMessage(QString());
   d.Drag.DragEnd = LimitToScene({X, Y});
   d.Drag.Dragging = false;
   DrawScatter({d.Drag.DragStart.x + 1, d.Drag.DragStart.y + 1},
               {d.Drag.DragEnd.x + 1, d.Drag.DragEnd.y + 1}, d.FirstBandPlane, d.SecondBandPlane,
               d.ScatterHistogram, imgPartScatter->picture());
   imgPartScatter->update();
-  imgColorImage->hide();
-  imgMapOverlay->hide();
-  imgPartScatter->show();
-  imgWholeScatter->hide();
-  SetScatterLabelTexts();
-  ShowScatterLabels(true);
-  for (QMenu* menu : {FileMenu, ViewMenu, OperationMenu, HelpMenu}) SetMenuEnabled(menu, true);
-  MakeScatterItem->setEnabled(false);
-  ImageItem->setChecked(false);
-  PartScatterItem->setEnabled(true);
-  PartScatterItem->setChecked(true);
-  WholeScatterItem->setChecked(false);
+  SetState(command::RectangleDragEnds);
 }
 
 void TwoBandMainForm::PaintCategoryMapItemClick() {
@@ -238,23 +143,7 @@ void TwoBandMainForm::PaintCategoryMapItemClick() {
   d.PaintedScene = d.Scene;
   KeepCategoryMap();
   SetBusyCursor(false);
-  grpCategory->setEnabled(false);
-  ShowPictures({imgCategoryMap});
-  imgMapOverlay->setEnabled(false);
-  imgSetCategory->setEnabled(false);
-  for (QMenu* menu : {FileMenu, ViewMenu, OperationMenu, HelpMenu}) SetMenuEnabled(menu, true);
-  SetViewCheck(CategoryMapItem);
-  CategoryItem->setEnabled(true);
-  CategoryMapItem->setEnabled(true);
-  MakeScatterItem->setEnabled(false);
-  PaintCategoryMapItem->setEnabled(false);
-  if (tavisk()) {
-    MakeCategoryItem->setEnabled(false);
-  } else {
-    TrainingAreaItem->setEnabled(false);
-  }
-  ShowScatterLabels(false);
-  if (pelundra()) SetMessage(QStringLiteral("カテゴリーマップ"));
+  SetState(command::PaintCategoryMap);
   repaint();
 }
 

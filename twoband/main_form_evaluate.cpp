@@ -22,14 +22,14 @@ namespace quelvo {
 
 void TwoBandMainForm::UpdateEvaluateMenu() {
   const TwoBandData& d = *data_;
-  SetMenuEnabled(EvaluateMenu, ViewMenu->menuAction()->isEnabled() || d.DiscriminantFailed);
-  const bool mapOffered = d.MapPaintedSinceOpen && !d.DiscriminantFailed;
+  SetMenuEnabled(EvaluateMenu, ViewMenu->menuAction()->isEnabled() || onlyStatistics_);
+  const bool mapOffered = d.MapPaintedSinceOpen && !onlyStatistics_;
   AccuracyItem->setEnabled(mapOffered);
   SaveCategoryMapItem->setEnabled(mapOffered);
 }
 
-void TwoBandMainForm::SetDiscriminantFailed(bool failed) {
-  data_->DiscriminantFailed = failed;
+void TwoBandMainForm::OfferOnlyStatistics(bool only) {
+  onlyStatistics_ = only;
   UpdateEvaluateMenu();
 }
 

@@ -470,8 +470,8 @@ TEST_P(TwoBandDrag, TheAxisLabelsComeOverTheDiagramWithTheBandNames) {
 class PelundraDrag : public TwoBandDrag {};
 
 TEST_P(PelundraDrag, TheTrainingBranchRunsInTrainingMode) {
-  EXPECT_TRUE(form->data().ScatterMode);
-  EXPECT_FALSE(form->data().TrainingMode);
+  EXPECT_TRUE(form->ScatterMode);
+  EXPECT_FALSE(form->TrainingMode);
   form->SetTrainingMode();
   const Bitmap part = form->imgPartScatter->picture();
   DragOnOverlay({3, 4}, {}, {9, 8});
@@ -590,8 +590,8 @@ TEST_P(PelundraDrag, TheRectangleCommandSetsScatterMode) {
   ASSERT_TRUE(Choose(form->ImageItem));
   form->SetTrainingMode();
   ASSERT_TRUE(Choose(form->MakeScatterItem));
-  EXPECT_TRUE(form->data().ScatterMode);
-  EXPECT_FALSE(form->data().TrainingMode);
+  EXPECT_TRUE(form->ScatterMode);
+  EXPECT_FALSE(form->TrainingMode);
   EXPECT_FALSE(form->data().Drag.Dragging);
 }
 

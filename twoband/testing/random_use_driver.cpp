@@ -73,7 +73,7 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
       dir.file("missing.dat"),
       dir.file("nofolder/x.dat"),
   };
-  const bool full = form.tavisk();
+  const bool full = form.kanaWidth() == KanaWidth::Full;
   const std::set<QString> readErrors = {
       full ? "ファイルの末尾以降を読み込みました" : "ﾌｧｲﾙの末尾以降を読み込みました",
       full ? "ファイルが見つかりません" : "ﾌｧｲﾙが見つかりません",
@@ -82,6 +82,10 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
       "不正な浮動小数点数演算命令",
       full ? "浮動小数点数のオーバーフロー" : "浮動小数点数のｵｰﾊﾞｰﾌﾛｰ",
   };
+
+  // Pelundra's items, where the program has them.
+  QAction* const trainingAreaItem = form.Item("TrainingAreaItem");
+  QAction* const discriminantItem = form.Item("DiscriminantItem");
 
   std::vector<QAction*> items;
   for (QMenu* menu :
@@ -208,11 +212,11 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
       ASSERT_TRUE(readErrors.count(e) || e.endsWith("は整数ではありません")) << e.toStdString();
     // A computation of the discriminant map leaves the failure mark exactly
     // when it reported an error; a new training phase takes it away.
-    const bool failed = form.data().DiscriminantFailed;
-    if (chosen && chosen == form.DiscriminantItem) {
+    const bool failed = form.OnlyStatisticsOffered();
+    if (chosen && chosen == discriminantItem) {
       ASSERT_EQ(failed, !modal.errors.isEmpty());
     }
-    if (chosen && chosen == form.TrainingAreaItem) {
+    if (chosen && chosen == trainingAreaItem) {
       ASSERT_FALSE(failed);
     }
     modal.errors.clear();
@@ -238,10 +242,10 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
     ASSERT_EQ(form.AccuracyItem->isEnabled(), form.data().MapPaintedSinceOpen && !failed);
     if (failed) {
       // That state is Pelundra's training state, as the failure left it.
-      ASSERT_TRUE(form.pelundra());
+      ASSERT_TRUE(trainingAreaItem && discriminantItem);
       for (QMenu* menu : {form.FileMenu, form.ViewMenu, form.HelpMenu}) ASSERT_FALSE(Usable(menu));
       ASSERT_TRUE(Usable(form.OperationMenu));
-      ASSERT_TRUE(form.TrainingAreaItem->isEnabled() && form.DiscriminantItem->isEnabled());
+      ASSERT_TRUE(trainingAreaItem->isEnabled() && discriminantItem->isEnabled());
       ASSERT_FALSE(form.grpCategory->isEnabled() || form.imgMapOverlay->isEnabled());
     }
     if (form.data().MapPaintedSinceOpen) {

@@ -19,12 +19,22 @@ std::ostream& operator<<(std::ostream& os, const WindowState& s) {
             << "\n  message: " << s.message.toStdString();
 }
 
-StateOrder::StateOrder(TwoBandMainForm& f)
-    : StateOrder(
-          f, {f.FileMenu, f.ViewMenu, f.OperationMenu, f.HelpMenu, f.SavePictureItem, f.ImageItem,
-              f.WholeScatterItem, f.PartScatterItem, f.CategoryItem, f.CategoryMapItem,
-              f.MakeScatterItem, f.MakeCategoryItem, f.TrainingAreaItem, f.DiscriminantItem,
-              f.PaintCategoryMapItem, f.imgMapOverlay, f.imgSetCategory, f.grpCategory}) {}
+namespace {
+// The menus, the picture export, the view items, every item of the operation
+// menu (the program's own among them), the overlay, the category picture and
+// the category group.
+QList<QObject*> EveryEnabler(TwoBandMainForm& f) {
+  QList<QObject*> watched = {
+      f.FileMenu,  f.ViewMenu,         f.OperationMenu,   f.HelpMenu,     f.SavePictureItem,
+      f.ImageItem, f.WholeScatterItem, f.PartScatterItem, f.CategoryItem, f.CategoryMapItem};
+  for (QAction* item : f.OperationMenu->actions())
+    if (!item->isSeparator()) watched << item;
+  watched << f.imgMapOverlay << f.imgSetCategory << f.grpCategory;
+  return watched;
+}
+}  // namespace
+
+StateOrder::StateOrder(TwoBandMainForm& f) : StateOrder(f, EveryEnabler(f)) {}
 
 StateOrder::StateOrder(TwoBandMainForm& f, QList<QObject*> watched) {
   pictures = {f.imgColorImage,  f.imgMapOverlay,  f.imgWholeScatter,

@@ -32,8 +32,7 @@ struct StateOrder {
   QList<QObject*> pictures, views, enablers;
 
   // The six pictures, the five view items, and every menu, item and control
-  // that a command of either program enables or disables (the other
-  // program's items are nullptr and left out).
+  // that a command of the program enables or disables.
   explicit StateOrder(TwoBandMainForm& f);
   // The same pictures and view items, with only the given controls watched
   // for their enabled state.
