@@ -1,6 +1,7 @@
 #include "classify/apply.h"
 
 #include <memory>
+#include <stdexcept>
 #include <tuple>
 
 #include "levelslice/category_box.h"
@@ -33,6 +34,14 @@ pelundra::CategoryFlags PelundraUsed(const Classification& c) {
   return used;
 }
 
+pelundra::RejectLevel PelundraReject(const Classification& c) {
+  if (!c.reject) return pelundra::RejectLevel::None;
+  for (const pelundra::RejectLevel level : pelundra::kRejectLevels)
+    if (pelundra::RejectProbability(level) == *c.reject) return level;
+  // The file's check admits only the listed thresholds.
+  throw std::logic_error("a reject threshold not in the list");
+}
+
 void FillFeatureSpace(const Classification& c, FeatureSpaceMap& map) {
   if (c.program == Program::Tavisk) {
     ClearFeatureSpaceMap(map);
@@ -46,7 +55,8 @@ void FillFeatureSpace(const Classification& c, FeatureSpaceMap& map) {
       tavisk::FillCategoryBox(record, map);
     }
   } else {
-    pelundra::ComputeDiscriminantMap(PelundraCategories(c), PelundraUsed(c), map);
+    pelundra::ComputeDiscriminantMap(PelundraCategories(c), PelundraUsed(c), map,
+                                     PelundraReject(c));
   }
 }
 
