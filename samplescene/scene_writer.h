@@ -12,6 +12,7 @@
 #include "samplescene/spectra.h"
 #include "scene/band_file.h"
 #include "scene/file_write.h"
+#include "scene/sample_scene_dir.h"
 
 namespace quelvo::sample {
 
@@ -26,7 +27,7 @@ std::unique_ptr<SampleScene> MakeSampleScene(std::uint64_t seed);
 
 // File names inside the output folder.
 std::string BandFileName(int bandNumber);  // "sample_band4.dat"
-constexpr const char* kTruthFileName = "sample_truth.dat";
+constexpr const char* kTruthFileName = kSampleTruthFileName;
 constexpr const char* kTruthPictureName = "sample_truth.bmp";
 constexpr const char* kReadmeName = "README.txt";
 // The record of what the last run wrote (each file's name, size and checksum),

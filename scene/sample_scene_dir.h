@@ -6,6 +6,10 @@
 
 namespace quelvo {
 
+// The sample scene's ground truth, beside its bands: a band file of one cover
+// code per pixel.
+constexpr const char* kSampleTruthFileName = "sample_truth.dat";
+
 // The folder of the sample scene: the one installed beside the running
 // program (<prefix>/share/quelvo/sample for <prefix>/bin/program) when it
 // exists, else the one made in the build tree, else the one installed under

@@ -43,14 +43,22 @@ TMainForm::TMainForm(Modal& modal, QWidget* parent)
   SaveDialog.filter = kAllFilesFilter;
   SaveDialog.defaultExt = QStringLiteral("bmp");
 
-  // The dialogs come after the main window, in this order, and live as long
-  // as the program: the range dialog keeps its texts and plot between views.
-  AboutBox = std::make_unique<TAboutBox>(kVersion);
-  frmInfo = std::make_unique<TfrmInfo>();
+  // The range dialog lives as long as the program: it keeps its texts and
+  // plot between views.
   frmSetRange = std::make_unique<TfrmSetRange>(modal_, data_->Range);
 }
 
 TMainForm::~TMainForm() = default;
+
+TAboutBox& TMainForm::AboutBox() {
+  if (!aboutBox_) aboutBox_ = std::make_unique<TAboutBox>(kVersion);
+  return *aboutBox_;
+}
+
+TfrmInfo& TMainForm::frmInfo() {
+  if (!frmInfo_) frmInfo_ = std::make_unique<TfrmInfo>();
+  return *frmInfo_;
+}
 
 void TMainForm::CreateControls() {
   imgGrayImage = new PictureWidget(client_, QStringLiteral("imgGrayImage"), 8, 8, 512, 400);
@@ -132,10 +140,10 @@ void TMainForm::CreateMenus() {
   Help1->setObjectName(QStringLiteral("Help1"));
   About1 = AddItem(Help1, "About1", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."), nullptr);
   ConnectItem(About1, modal_, this, KanaWidth::Half,
-              [this] { quelvo::About1Click(modal_, *AboutBox); });
+              [this] { quelvo::About1Click(modal_, AboutBox()); });
   InfoItem = AddItem(Help1, "InfoItem", QStringLiteral("ｼｰﾝ情報(&S)..."), nullptr);
   ConnectItem(InfoItem, modal_, this, KanaWidth::Half,
-              [this] { quelvo::InfoItemClick(modal_, *frmInfo, data_->Header, false); });
+              [this] { quelvo::InfoItemClick(modal_, frmInfo(), data_->Header, false); });
 }
 
 void TMainForm::OpenItemClick() {

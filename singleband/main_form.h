@@ -90,9 +90,11 @@ class TMainForm : public QMainWindow {
   FileDialogState OpenDialog;
   FileDialogState SaveDialog;
 
-  // The dialogs, created after the main window and kept for the whole run.
-  std::unique_ptr<TAboutBox> AboutBox;
-  std::unique_ptr<TfrmInfo> frmInfo;
+  // The version and scene-information dialogs, made when first shown; the
+  // range dialog, made with the window and kept for the whole run (it keeps
+  // its texts and plot between views).
+  TAboutBox& AboutBox();
+  TfrmInfo& frmInfo();
   std::unique_ptr<TfrmSetRange> frmSetRange;
 
  private:
@@ -109,6 +111,8 @@ class TMainForm : public QMainWindow {
   QAction* AddViewItem(const char* name, const QString& caption, void (TMainForm::*handler)());
 
   QWidget* client_;
+  std::unique_ptr<TAboutBox> aboutBox_;
+  std::unique_ptr<TfrmInfo> frmInfo_;
 };
 
 }  // namespace quelvo

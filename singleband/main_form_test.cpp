@@ -151,7 +151,7 @@ TEST_F(UlvinWindowTest, StartsWithItsControlsAndMenus) {
   EXPECT_TRUE(Checked().empty());
   EXPECT_FALSE(Choose(form_.GrayScaleItem));  // the view menu is disabled
 
-  ASSERT_TRUE(form_.AboutBox && form_.frmInfo && form_.frmSetRange);
+  ASSERT_TRUE(form_.frmSetRange);
   EXPECT_FALSE(form_.frmSetRange->isVisible());
   EXPECT_EQ(form_.data().Range, (DisplayRange{0, 0}));
 }

@@ -20,6 +20,7 @@
 #include "scene/about_dialog.h"
 #include "scene/band_file.h"
 #include "scene/errors.h"
+#include "scene/histogram.h"
 #include "scene/modal.h"
 #include "scene/stretch.h"
 #include "twoband/categories.h"
@@ -41,8 +42,9 @@ class ColorSwatch;
 class PictureWidget;
 class TfrmInfo;
 
-// The drag on a picture (the overlay, or Tavisk's imgSetCategory), in pixels
-// of the dragged picture; positions may lie outside it while a button is held.
+// The drag on a picture (the overlay, or imgSetCategory where a program drags
+// on the diagram), in pixels of the dragged picture; positions may lie outside
+// it while a button is held.
 struct DragState {
   Point DragStart;     // where the button went down
   Point DragEnd;       // where it came up
@@ -199,8 +201,8 @@ class TwoBandMainForm : public QMainWindow {
   QAction* AccuracyItem = nullptr;
   QAction* SaveCategoryMapItem = nullptr;
   QAction* N2 = nullptr;
-  // "ｶﾃｺﾞﾘｰ統計(&S)...": enabled once a category exists (Tavisk: a box has
-  // been set; Pelundra: a training area has been taken).
+  // "ｶﾃｺﾞﾘｰ統計(&S)...": enabled once a category exists (the program says
+  // when: a box set, a training area taken).
   QAction* CategoryStatisticsItem = nullptr;
   QMenu* HelpMenu = nullptr;
   QAction* About1 = nullptr;
@@ -256,6 +258,17 @@ class TwoBandMainForm : public QMainWindow {
   // coded cells in their categories' colours.
   void DrawFeatureSpaceMap();
   void ClearFeatureSpaceMap();
+  // The steps of Open, each usable on its own (a scene opened from files
+  // named elsewhere than in the dialogs): the state of a fresh scene; one
+  // band file read into its plane with the header fields, giving its
+  // histogram; the range asked in a new display-range dialog; the composite
+  // painted through two ranges; and the whole-scene diagram, the emptied
+  // notes and the fresh overlay that end it.
+  void StartOpen();
+  BandHistogram ReadBand(const QString& path, BandPlane& plane, bool first);
+  DisplayRange AskRange(const BandHistogram& histogram);
+  void ShowComposite(DisplayRange firstRange, DisplayRange secondRange);
+  void FinishOpen();
   // Holds the evaluation menu open with the category statistics alone (a
   // classification that failed), or lets it follow the view menu again.
   void OfferOnlyStatistics(bool only);
@@ -270,9 +283,6 @@ class TwoBandMainForm : public QMainWindow {
   // Every control a state row may name, by object name; checks the rows.
   void RegisterControls();
   void Apply(const StateChange& change);
-  // Reads one band file into the plane, then shows its histogram in a new
-  // display-range dialog and returns the range as it stands when it closed.
-  DisplayRange ReadBandAndRange(const QString& path, BandPlane& plane, bool first);
   // Notes that a category map has just been painted (the painting keeps its
   // codes), or forgets that one was painted (Open), and offers the evaluation
   // items accordingly.

@@ -18,42 +18,33 @@
 namespace quelvo {
 
 void TwoBandMainForm::OpenItemClick() {
-  TwoBandData& d = *data_;
-  // The image view, with the menus of a fresh scene, before the first prompt:
-  // even a cancelled Open leaves them so.
-  SetState(command::Open);
-  ForgetCategoryMap();
-  ResetCategoryCodesAndColors();
-  d.Drag.Dragging = false;
+  StartOpen();
   // The first band, read and shown in its range dialog.
   modal_.message(this, QStringLiteral("第１のバンド（シアンのプレーン）を読み込んでください。"));
   if (!modal_.openFile(this, OpenDialog)) return;
-  const DisplayRange firstRange = ReadBandAndRange(OpenDialog.fileName, d.FirstBandPlane, true);
+  const DisplayRange firstRange =
+      AskRange(ReadBand(OpenDialog.fileName, data_->FirstBandPlane, true));
   // The second band and the composite; without a second band the composite
   // keeps what it showed.
   modal_.message(this, QStringLiteral("第２のバンド（赤のプレーン）を読み込んでください。"));
   if (modal_.openFile(this, OpenDialog)) {
     const DisplayRange secondRange =
-        ReadBandAndRange(OpenDialog.fileName, d.SecondBandPlane, false);
-    SetBusyCursor(true);
-    PaintComposite(d.FirstBandPlane, d.SecondBandPlane, firstRange, secondRange,
-                   imgColorImage->picture());
-    imgColorImage->update();
+        AskRange(ReadBand(OpenDialog.fileName, data_->SecondBandPlane, false));
+    ShowComposite(firstRange, secondRange);
   }
-  SetState(command::OpenBandsLoaded);
-  // The whole-scene diagram, drawn but not shown.
-  DrawScatter({1, 1}, {kBandWidth, kBandHeight}, d.FirstBandPlane, d.SecondBandPlane,
-              d.ScatterHistogram, imgWholeScatter->picture());
-  imgWholeScatter->update();
-  // The notes are emptied, and the overlay starts from the new composite
-  // without the outlines of earlier drags.
-  EmptyEditFields();
-  SetState(command::OpenEnd);
-  imgMapOverlay->assign(imgColorImage->picture());
-  SetBusyCursor(false);
+  FinishOpen();
 }
 
-DisplayRange TwoBandMainForm::ReadBandAndRange(const QString& path, BandPlane& plane, bool first) {
+void TwoBandMainForm::StartOpen() {
+  // The image view, with the menus of a fresh scene, before the first prompt:
+  // even a cancelled Open leaves them so.
+  SetState(command::Open);
+  ForgetCategoryMap();
+  ResetCategoryCodesAndColors();
+  data_->Drag.Dragging = false;
+}
+
+BandHistogram TwoBandMainForm::ReadBand(const QString& path, BandPlane& plane, bool first) {
   TwoBandData& d = *data_;
   SetBusyCursor(true);
   // A read that fails may have stored part of the file: the plane then holds
@@ -69,13 +60,39 @@ DisplayRange TwoBandMainForm::ReadBandAndRange(const QString& path, BandPlane& p
   }
   source.band = first ? d.Header.Band : d.Header.SecondBand;
   source.whole = true;
-  const BandHistogram histogram = BuildBandHistogram(plane);
+  return BuildBandHistogram(plane);
+}
+
+DisplayRange TwoBandMainForm::AskRange(const BandHistogram& histogram) {
   // A new dialog for every band: its fields start at "0" and "255".
-  TfrmSetRange dialog(modal_, d.Range, this);
+  TfrmSetRange dialog(modal_, data_->Range, this);
   dialog.DrawHistogramPlot(histogram, false);
   SetBusyCursor(false);
   modal_.exec(dialog);
-  return d.Range;
+  return data_->Range;
+}
+
+void TwoBandMainForm::ShowComposite(DisplayRange firstRange, DisplayRange secondRange) {
+  const TwoBandData& d = *data_;
+  SetBusyCursor(true);
+  PaintComposite(d.FirstBandPlane, d.SecondBandPlane, firstRange, secondRange,
+                 imgColorImage->picture());
+  imgColorImage->update();
+}
+
+void TwoBandMainForm::FinishOpen() {
+  TwoBandData& d = *data_;
+  SetState(command::OpenBandsLoaded);
+  // The whole-scene diagram, drawn but not shown.
+  DrawScatter({1, 1}, {kBandWidth, kBandHeight}, d.FirstBandPlane, d.SecondBandPlane,
+              d.ScatterHistogram, imgWholeScatter->picture());
+  imgWholeScatter->update();
+  // The notes are emptied, and the overlay starts from the new composite
+  // without the outlines of earlier drags.
+  EmptyEditFields();
+  SetState(command::OpenEnd);
+  imgMapOverlay->assign(imgColorImage->picture());
+  SetBusyCursor(false);
 }
 
 // The views only show what the pictures hold.

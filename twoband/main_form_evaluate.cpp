@@ -13,6 +13,7 @@
 #include "assess/error_picture.h"
 #include "scene/command.h"
 #include "scene/file_write.h"
+#include "scene/sample_scene_dir.h"
 #include "scene/ui.h"
 #include "twoband/category_report.h"
 #include "twoband/main_form.h"
@@ -54,7 +55,7 @@ void TwoBandMainForm::AccuracyItemClick() {
   // sample scene's ground truth chosen when it is there.
   if (ReferenceDialog.fileName.isEmpty()) {
     const QString folder = BandFolder();
-    const QString truth = QDir(folder).filePath(QStringLiteral("sample_truth.dat"));
+    const QString truth = QDir(folder).filePath(QString::fromLatin1(kSampleTruthFileName));
     if (QFileInfo(truth).isFile()) {
       ReferenceDialog.fileName = truth;
     } else {

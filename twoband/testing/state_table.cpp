@@ -20,17 +20,28 @@ std::ostream& operator<<(std::ostream& os, const WindowState& s) {
 }
 
 namespace {
-// The menus, the picture export, the view items, every item of the operation
-// menu (the program's own among them), the overlay, the category picture and
-// the category group.
+// The menus, the picture export, the view items, the operation items of both
+// programs (a program's window has only its own; the others are left out),
+// the overlay, the category picture and the category group.
 QList<QObject*> EveryEnabler(TwoBandMainForm& f) {
-  QList<QObject*> watched = {
-      f.FileMenu,  f.ViewMenu,         f.OperationMenu,   f.HelpMenu,     f.SavePictureItem,
-      f.ImageItem, f.WholeScatterItem, f.PartScatterItem, f.CategoryItem, f.CategoryMapItem};
-  for (QAction* item : f.OperationMenu->actions())
-    if (!item->isSeparator()) watched << item;
-  watched << f.imgMapOverlay << f.imgSetCategory << f.grpCategory;
-  return watched;
+  return {f.FileMenu,
+          f.ViewMenu,
+          f.OperationMenu,
+          f.HelpMenu,
+          f.SavePictureItem,
+          f.ImageItem,
+          f.WholeScatterItem,
+          f.PartScatterItem,
+          f.CategoryItem,
+          f.CategoryMapItem,
+          f.MakeScatterItem,
+          f.Item("MakeCategoryItem"),
+          f.Item("TrainingAreaItem"),
+          f.Item("DiscriminantItem"),
+          f.PaintCategoryMapItem,
+          f.imgMapOverlay,
+          f.imgSetCategory,
+          f.grpCategory};
 }
 }  // namespace
 
