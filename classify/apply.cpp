@@ -8,6 +8,7 @@
 #include "mlclass/category_report.h"
 #include "mlclass/discriminant.h"
 #include "twoband/category_map.h"
+#include "twoband/category_report.h"
 
 namespace quelvo::classify {
 
@@ -88,7 +89,12 @@ std::optional<DiscriminantTrouble> ExplainDiscriminantFailure(const Classificati
     // Codes ascend, so at the same pair the lower code stops the map first.
     const std::tuple<int, int> pair{figures.failure->b, figures.failure->a};
     if (!first || pair < firstPair) {
-      first = DiscriminantTrouble{t.code, pelundra::TroubleText(record, figures)};
+      // The sentence begins with the category's name and ": "; the tool names
+      // the category itself.
+      const std::string name = CategoryColorNames[static_cast<std::size_t>(t.code)];
+      std::string reason = pelundra::TroubleText(record, figures, name);
+      if (reason.rfind(name + ": ", 0) == 0) reason.erase(0, name.size() + 2);
+      first = DiscriminantTrouble{t.code, reason};
       firstPair = pair;
     }
   }

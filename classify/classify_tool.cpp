@@ -252,8 +252,8 @@ int RunClassify(const std::vector<std::string>& args, std::ostream& out, std::os
   } catch (const FileWriteError& e) {
     // None of the maps was placed: every file of the run is named.
     for (const std::string& file : done)
-      err << kProgram << ": " << file << ": not written, " << e.path() << ": "
-          << WriteFailure(e) << '\n';
+      err << kProgram << ": " << file << ": not written, " << e.path() << ": " << WriteFailure(e)
+          << '\n';
     return 1;
   }
   for (const std::string& line : lines) out << line;

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -189,8 +188,7 @@ TEST_F(ClassifyTool, AFilesRejectThresholdGivesNoCategoryBeyondIt) {
             std::string::npos)
       << r.out;
 
-  const classfile::Classification c =
-      classfile::ReadClassificationFile(withReject).classification;
+  const classfile::Classification c = classfile::ReadClassificationFile(withReject).classification;
   ASSERT_EQ(PelundraReject(c), pelundra::RejectLevel::P99);
   FeatureSpaceMap want;
   pelundra::ComputeDiscriminantMap(PelundraCategories(c), PelundraUsed(c), want,
@@ -206,7 +204,9 @@ TEST_F(ClassifyTool, AFilesRejectThresholdGivesNoCategoryBeyondIt) {
     for (int x = 1; x <= kBandWidth; ++x) {
       const int a = (x - 1) / 2, b = (y - 1) * 255 / 399;
       ASSERT_EQ(codes.at(x, y), want.at(a, b)) << x << "," << y;
-      if (codes.at(x, y) != 0) ASSERT_EQ(codes.at(x, y), plainCodes.at(x, y));
+      if (codes.at(x, y) != 0) {
+        ASSERT_EQ(codes.at(x, y), plainCodes.at(x, y));
+      }
       none += codes.at(x, y) == 0;
       ASSERT_NE(plainCodes.at(x, y), 0);
     }
@@ -221,8 +221,9 @@ TEST_F(ClassifyTool, AnInterruptLeavesTheWholeEarlierSetOfMaps) {
   const std::string earlierOut = dir.file("maps");
   ASSERT_EQ(Classify({tavisk, "--out", earlierOut}).status, 0);  // an earlier ana.dat only
   // A changed classification gives a different map for the earlier file.
-  const std::string changed = Write("class/ana.qcls", Program::Tavisk,
-                                    [](auto& c) { c.boxes = {{4, 0, 255, 0, 60}}; });
+  const std::string changed = Write("class/ana.qcls", Program::Tavisk, [](auto& c) {
+    c.boxes = {{4, 0, 255, 0, 60}};
+  });
   const std::filesystem::path root = dir.path();
   struct Case {
     const char* out;

@@ -55,13 +55,6 @@ const QString kDragDoneMessage =
     "設定したいカテゴリーの色をクリック。終わったら［操作｜判別ﾏｯﾌﾟ計算］を選んでください。";
 const QString kComputedMessage = "［操作｜ｶﾃｺﾞﾘｰﾏｯﾌﾟ描画］で描画します。";
 
-// "棄却しきい値(&R)..." is enabled for good, so it is offered exactly when the
-// operation menu is: every row of the state tables gains it.
-WindowState WithThresholdItem(WindowState s) {
-  s.enabled += " RejectThresholdItem";
-  return s;
-}
-
 class PelundraWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -537,7 +530,10 @@ TEST_F(PelundraWindow, EveryCommandLeavesTheStateOfTheTables) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.command);
     row.action();
-    EXPECT_EQ(order.Snapshot(f), order.Canonical(WithThresholdItem(row.want)));
+    EXPECT_EQ(order.Snapshot(f), order.Canonical(row.want));
+    // "棄却しきい値(&R)..." stays enabled through every command: it is offered
+    // exactly when the operation menu is.
+    EXPECT_TRUE(f.RejectThresholdItem->isEnabled());
     EXPECT_FALSE(BusyCursorShown());
     EXPECT_EQ(f.CategoryStatisticsItem->isEnabled(), statistics[step]);
     EXPECT_EQ(testing::EvaluationState(f), evaluation[step++]);
@@ -683,7 +679,10 @@ TEST_F(PelundraWindow, AFailedComputationOffersOnlyTheCategoryStatistics) {
     SCOPED_TRACE(row.command);
     modal.errors.clear();
     row.action();
-    EXPECT_EQ(order.Snapshot(f), order.Canonical(WithThresholdItem(row.want)));
+    EXPECT_EQ(order.Snapshot(f), order.Canonical(row.want));
+    // "棄却しきい値(&R)..." stays enabled through every command: it is offered
+    // exactly when the operation menu is.
+    EXPECT_TRUE(f.RejectThresholdItem->isEnabled());
     EXPECT_FALSE(BusyCursorShown());
     EXPECT_EQ(modal.errors, row.errors);
     EXPECT_EQ(testing::EvaluationState(f), row.evaluation);
