@@ -18,9 +18,15 @@
 #include "classfile/class_file_error.h"
 #include "scene/band_file.h"
 #include "scene/bitmap.h"
-#include "scene/program_icons.h"
 #include "scene/stretch.h"
 #include "twoband/categories.h"
+
+namespace quelvo {
+
+// The program a classification belongs to.
+enum class Program { Tavisk, Pelundra };
+
+}  // namespace quelvo
 
 namespace quelvo::classfile {
 

@@ -80,6 +80,7 @@ void TMainForm::MakeCategoryItemClick() {
   SetState(kMakeCategory);
   // Every earlier box is forgotten.
   ClearFeatureSpaceMap();
+  SettingBoxes.clear();
   ++CategorySetting;
   EmptyEditFields();
 }
@@ -106,6 +107,7 @@ void TMainForm::imgSetCategoryMouseUp(int X, int Y) {
   TCategory& category = Categories[CurrentCategory];
   SetCategoryBox(category, d.Drag.DragStart, d.Drag.DragEnd);
   KeepBox(Boxes[CurrentCategory], CategorySetting);
+  SettingBoxes.push_back(BoxOf(category));
   CategoryStatisticsItem->setEnabled(true);
   // The map is filled and drawn over the whole diagram, which also wipes the
   // drag's outline.

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "levelslice/box_overlap.h"
 #include "levelslice/box_report.h"
 #include "levelslice/category_box.h"
 #include "twoband/main_form.h"
@@ -44,6 +46,8 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   // the code, and the number of the category setting now under way.
   std::array<BoxKeep, kCategoryCount + 1> Boxes{};
   std::int32_t CategorySetting = 0;
+  std::vector<quelvo::tavisk::DraggedBox>
+      SettingBoxes;  // the boxes of the current setting, in drag order
 
   // "ｶﾃｺﾞﾘｰ統計(&S)...": each category's box bounds, the boxes outlined on the
   // whole-scene diagram and, once a map is painted, its pixels by category.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "mlclass/category_report.h"
+#include "mlclass/discriminant.h"
 #include "mlclass/statistics.h"
 #include "twoband/main_form.h"
 
@@ -51,6 +52,8 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   // Beside each record: the last area dragged for the code (the record keeps
   // only its five statistics).
   std::array<TrainingArea, kCategoryCount + 1> TrainingAreas{};
+  quelvo::pelundra::RejectLevel RejectThreshold =
+      quelvo::pelundra::RejectLevel::None;  // chosen with "棄却しきい値(&R)..."
 
   quelvo::pelundra::RejectLevel RejectThreshold =
       quelvo::pelundra::RejectLevel::None;  // chosen with "棄却しきい値(&R)..."

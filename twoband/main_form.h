@@ -77,6 +77,11 @@ struct TwoBandData {
   std::array<std::uint8_t, kHeaderSize> FirstBandHeader{};
   BandPlane CategoryMapCodes;
   bool MapPaintedSinceOpen = false;
+  // What the last Open gave each plane, for keeping the classification in a
+  // file: the display range the composite was painted with (first, second)
+  // and the second band's header.
+  std::array<DisplayRange, 2> BandRanges{};
+  std::array<std::uint8_t, kHeaderSize> SecondBandHeader{};
 };
 
 // A menu item a program adds to the shared window, enabled or disabled at

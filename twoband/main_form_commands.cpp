@@ -24,12 +24,14 @@ void TwoBandMainForm::OpenItemClick() {
   if (!modal_.openFile(this, OpenDialog)) return;
   const DisplayRange firstRange =
       AskRange(ReadBand(OpenDialog.fileName, data_->FirstBandPlane, true));
+  data_->BandRanges[0] = firstRange;
   // The second band and the composite; without a second band the composite
   // keeps what it showed.
   modal_.message(this, QStringLiteral("第２のバンド（赤のプレーン）を読み込んでください。"));
   if (modal_.openFile(this, OpenDialog)) {
     const DisplayRange secondRange =
         AskRange(ReadBand(OpenDialog.fileName, data_->SecondBandPlane, false));
+    data_->BandRanges[1] = secondRange;
     ShowComposite(firstRange, secondRange);
   }
   FinishOpen();
@@ -57,6 +59,7 @@ BandHistogram TwoBandMainForm::ReadBand(const QString& path, BandPlane& plane, b
     d.FirstBandHeader = d.HeaderBytes;
   } else {
     TakeSecondBand(d.HeaderBytes, d.Header);
+    d.SecondBandHeader = d.HeaderBytes;
   }
   source.band = first ? d.Header.Band : d.Header.SecondBand;
   source.whole = true;
