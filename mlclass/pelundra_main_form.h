@@ -54,9 +54,6 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   std::array<TrainingArea, kCategoryCount + 1> TrainingAreas{};
   quelvo::pelundra::RejectLevel RejectThreshold =
       quelvo::pelundra::RejectLevel::None;  // chosen with "棄却しきい値(&R)..."
-
-  quelvo::pelundra::RejectLevel RejectThreshold =
-      quelvo::pelundra::RejectLevel::None;  // chosen with "棄却しきい値(&R)..."
   // The threshold the last computed discriminant map applied (the statistics
   // say which).
   RejectLevel LastMapReject = RejectLevel::None;
