@@ -3,12 +3,16 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "assess/accuracy_csv.h"
@@ -17,12 +21,12 @@
 #include "scene/modal.h"
 #include "scene/picture_widget.h"
 #include "scene/ui.h"
+#include "scene/window_fit.h"
 
 namespace quelvo {
 
 namespace {
 
-constexpr int kHeight = 520;
 constexpr int kRowHeight = 20;
 constexpr int kRowHeaderWidth = 104;
 
@@ -95,73 +99,120 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
     : QDialog(parent), modal_(modal), width_(width), csvDialog_(csvDialog) {
   setObjectName(QStringLiteral("frmAccuracy"));
   setWindowTitle(QStringLiteral("精度評価"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  setSizeGripEnabled(true);
   setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
-  // The class columns take "100.00%" whole in the font the desktop gives;
-  // the table, and the picture beside it, follow.
+  // The class columns take "100.00%" whole in the font the desktop gives,
+  // and widen for a longer name in their header.
   const int classColumn =
       std::max(52, fontMetrics().horizontalAdvance(QStringLiteral("100.00%")) + 10);
-  const int columnWidths[kOmissionColumn + 1] = {
-      classColumn, classColumn, classColumn, classColumn, classColumn, classColumn, 80, 56, 62, 62};
-  int leftWidth = kRowHeaderWidth + 2;
-  for (const int w : columnWidths) leftWidth += w;
-  const int pictureLeft = 8 + leftWidth + 8;
-  const int dialogWidth = pictureLeft + kBandWidth + 8;
-  MakeFixedDialog(this, dialogWidth, kHeight);
 
-  lblSource = MakeLabel(this, QStringLiteral("lblSource"), 8, 8, QString());
-  lblSource->setGeometry(8, 8, leftWidth, 32);
+  lblSource = new QLabel(this);
+  lblSource->setObjectName(QStringLiteral("lblSource"));
+  lblSource->setTextFormat(Qt::PlainText);
+  lblSource->setWordWrap(true);
   lblSource->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   grdMatrix = new QTableWidget(kCommissionRow + 1, kOmissionColumn + 1, this);
   grdMatrix->setObjectName(QStringLiteral("grdMatrix"));
-  grdMatrix->setGeometry(8, 44, leftWidth, 44 + (kCommissionRow + 1) * kRowHeight);
   grdMatrix->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdMatrix->setSelectionMode(QAbstractItemView::ContiguousSelection);
   grdMatrix->setWordWrap(false);
-  grdMatrix->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  grdMatrix->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grdMatrix->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  grdMatrix->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   grdMatrix->verticalHeader()->setDefaultSectionSize(kRowHeight);
   grdMatrix->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  grdMatrix->verticalHeader()->setFixedWidth(kRowHeaderWidth);
-  grdMatrix->horizontalHeader()->setFixedHeight(40);
-  grdMatrix->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  for (int c = 0; c <= kOmissionColumn; ++c) grdMatrix->setColumnWidth(c, columnWidths[c]);
+  grdMatrix->verticalHeader()->setMinimumWidth(kRowHeaderWidth);
+  grdMatrix->verticalHeader()->setTextElideMode(Qt::ElideNone);
+  grdMatrix->horizontalHeader()->setMinimumHeight(40);
+  grdMatrix->horizontalHeader()->setMinimumSectionSize(classColumn);
+  grdMatrix->horizontalHeader()->setTextElideMode(Qt::ElideNone);
+  grdMatrix->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
-  const int below = grdMatrix->geometry().bottom() + 8;
-  lblOverall = MakeLabel(this, QStringLiteral("lblOverall"), 8, below, QString());
-  lblKappa = MakeLabel(this, QStringLiteral("lblKappa"), 8, below + 20, QString());
-  lblNotAssessed = MakeLabel(this, QStringLiteral("lblNotAssessed"), 8, below + 40, QString());
-  lblNote = MakeLabel(this, QStringLiteral("lblNote"), 8, below + 64, QString());
+  const auto plainLabel = [this](const char* name) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+  };
+  lblOverall = plainLabel("lblOverall");
+  lblKappa = plainLabel("lblKappa");
+  lblNotAssessed = plainLabel("lblNotAssessed");
+  lblNote = plainLabel("lblNote");
   lblNote->setWordWrap(true);
   lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lblNote->setGeometry(8, below + 64, leftWidth, kHeight - 40 - (below + 64));
 
+  // The error picture 1:1; where the dialog is smaller, it scrolls.
+  auto* picturePanel = new QWidget;
+  picturePanel->setFixedSize(kBandWidth, kBandHeight);
   imgErrors =
-      new PictureWidget(this, QStringLiteral("imgErrors"), pictureLeft, 8, kBandWidth, kBandHeight);
+      new PictureWidget(picturePanel, QStringLiteral("imgErrors"), 0, 0, kBandWidth, kBandHeight);
+  auto* pictureScroll = new PictureScrollArea(picturePanel, this);
+  pictureScroll->setObjectName(QStringLiteral("scrErrors"));
+  auto* legend = new QGridLayout;
+  legend->setHorizontalSpacing(8);
+  legend->setVerticalSpacing(6);
   const char* const legendNames[] = {"Agree", "Disagree", "NotAssessed"};
   for (int i = 0; i < 3; ++i) {
-    const int top = 8 + kBandHeight + 8 + 20 * i;
-    imgLegend[i] = new PictureWidget(this, QStringLiteral("imgLegend") + legendNames[i],
-                                     pictureLeft, top, 36, 14);
-    lblLegend[i] =
-        MakeLabel(this, QStringLiteral("lblLegend") + legendNames[i], pictureLeft + 44, top, "");
+    imgLegend[i] =
+        new PictureWidget(this, QStringLiteral("imgLegend") + legendNames[i], 0, 0, 36, 14);
+    imgLegend[i]->setFixedSize(36, 14);
+    lblLegend[i] = plainLabel("lblLegend");
+    lblLegend[i]->setObjectName(QStringLiteral("lblLegend") + legendNames[i]);
+    legend->addWidget(imgLegend[i], i, 0);
+    legend->addWidget(lblLegend[i], i, 1);
   }
-  SetAutoSizeText(lblLegend[0], K("一致：カテゴリーの色", "一致：ｶﾃｺﾞﾘｰの色"));
-  SetAutoSizeText(lblLegend[1], K("不一致：別のカテゴリー、またはカテゴリーなし",
-                                  "不一致：別のｶﾃｺﾞﾘｰ、またはｶﾃｺﾞﾘｰなし"));
-  SetAutoSizeText(lblLegend[2],
-                  K("評価対象外：マップの色を暗く表示", "評価対象外：ﾏｯﾌﾟの色を暗く表示"));
+  legend->setColumnStretch(1, 1);
+  lblLegend[0]->setText(K("一致：カテゴリーの色", "一致：ｶﾃｺﾞﾘｰの色"));
+  lblLegend[1]->setText(
+      K("不一致：別のカテゴリー、またはカテゴリーなし", "不一致：別のｶﾃｺﾞﾘｰ、またはｶﾃｺﾞﾘｰなし"));
+  lblLegend[2]->setText(K("評価対象外：マップの色を暗く表示", "評価対象外：ﾏｯﾌﾟの色を暗く表示"));
 
   btnSaveCsv = new QPushButton(QStringLiteral("CSV保存(&S)..."), this);
   btnSaveCsv->setObjectName(QStringLiteral("btnSaveCsv"));
-  btnSaveCsv->setGeometry(dialogWidth - 8 - 75 - 8 - 110, kHeight - 32, 110, 24);
+  btnSaveCsv->setMinimumSize(110, 24);
   btnSaveCsv->setAutoDefault(false);
   connect(btnSaveCsv, &QPushButton::clicked, this, &TfrmAccuracy::btnSaveCsvClick);
   btnOk = new QPushButton(QStringLiteral("OK"), this);
   btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setGeometry(dialogWidth - 8 - 75, kHeight - 32, 75, 24);
+  btnOk->setMinimumSize(75, 24);
   btnOk->setDefault(true);
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+
+  // The table and its figures on the left, the picture and its legend on the
+  // right, with a divider the student can move; the buttons at the bottom
+  // right.
+  auto* tableSide = new QWidget;
+  auto* left = new QVBoxLayout(tableSide);
+  left->setContentsMargins(0, 0, 0, 0);
+  left->addWidget(lblSource);
+  left->addWidget(grdMatrix, 1);
+  left->addWidget(lblOverall);
+  left->addWidget(lblKappa);
+  left->addWidget(lblNotAssessed);
+  left->addSpacing(4);
+  left->addWidget(lblNote);
+  auto* pictureSide = new QWidget;
+  auto* right = new QVBoxLayout(pictureSide);
+  right->setContentsMargins(0, 0, 0, 0);
+  right->addWidget(pictureScroll, 1);
+  right->addLayout(legend);
+  splBody = new QSplitter(Qt::Horizontal, this);
+  splBody->setObjectName(QStringLiteral("splBody"));
+  splBody->setChildrenCollapsible(false);
+  splBody->addWidget(tableSide);
+  splBody->addWidget(pictureSide);
+  splBody->setHandleWidth(8);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btnSaveCsv);
+  buttons->addWidget(btnOk);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(8);
+  layout->addWidget(splBody, 1);
+  layout->addLayout(buttons);
 }
 
 QString TfrmAccuracy::K(const char* full, const char* half) const {
@@ -215,11 +266,11 @@ void TfrmAccuracy::Show(const AccuracyView& view) {
   grdMatrix->setItem(kTotalRow, kTotalColumn, Number(QString::number(m.Assessed()), true));
 
   // The whole table's figures, each with what it is made of.
-  SetAutoSizeText(lblOverall, a.overall.defined()
-                                  ? QStringLiteral("全体精度 = 対角の画素 / 評価した画素 = ") +
-                                        FractionText(a.overall) + QStringLiteral("（") +
-                                        PercentText(a.overall) + QStringLiteral("）")
-                                  : QStringLiteral("全体精度 = —（評価した画素がありません）"));
+  lblOverall->setText(a.overall.defined()
+                          ? QStringLiteral("全体精度 = 対角の画素 / 評価した画素 = ") +
+                                FractionText(a.overall) + QStringLiteral("（") +
+                                PercentText(a.overall) + QStringLiteral("）")
+                          : QStringLiteral("全体精度 = —（評価した画素がありません）"));
   QString kappa =
       K("カッパ係数 κ = (po − pe) / (1 − pe) = ", "ｶｯﾊﾟ係数 κ = (po − pe) / (1 − pe) = ");
   if (a.kappa.defined()) {
@@ -230,10 +281,10 @@ void TfrmAccuracy::Show(const AccuracyView& view) {
   } else {
     kappa += kNone;
   }
-  SetAutoSizeText(lblKappa, kappa);
-  SetAutoSizeText(lblNotAssessed, K("評価対象外の画素（参照のコードが１～６以外）: %1",
-                                    "評価対象外の画素（参照のｺｰﾄﾞが１～６以外）: %1")
-                                      .arg(m.NotAssessed()));
+  lblKappa->setText(kappa);
+  lblNotAssessed->setText(K("評価対象外の画素（参照のコードが１～６以外）: %1",
+                            "評価対象外の画素（参照のｺｰﾄﾞが１～６以外）: %1")
+                              .arg(m.NotAssessed()));
   lblNote->setText(
       m.Assessed() == 0
           ? K("参照データにコード１～６の画素がないため、評価できません。",
@@ -255,8 +306,16 @@ void TfrmAccuracy::Show(const AccuracyView& view) {
 
 void TfrmAccuracy::btnSaveCsvClick() {
   RunCommand(modal_, this, width_, [this] {
+    const FileDialogState before = csvDialog_;
     if (!SaveFileAskingToReplace(modal_, this, csvDialog_)) return;
-    ReplaceFile(QFile::encodeName(csvDialog_.fileName).toStdString(), csv_);
+    const std::string path = QFile::encodeName(csvDialog_.fileName).toStdString();
+    try {
+      ReplaceFile(path, csv_);
+    } catch (const QuelvoError& failure) {
+      // The next save starts again where the last one went well.
+      csvDialog_ = before;
+      throw SaveFailure(failure, path);
+    }
   });
 }
 
@@ -267,7 +326,13 @@ QString TfrmAccuracy::Cell(int row, int column) const {
 
 void TfrmAccuracy::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  CentreOnScreen(this);
+  FitOnScreen(this);
+  // The table whole where the screen allows, the picture beside it in the
+  // rest (at least a part of it).
+  const int room = splBody->width() - splBody->handleWidth();
+  const int pictureLeast = std::min(kBandWidth / 2, room / 3);
+  const int table = std::min(splBody->widget(0)->sizeHint().width(), room - pictureLeast);
+  splBody->setSizes({table, room - table});
 }
 
 }  // namespace quelvo

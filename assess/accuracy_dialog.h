@@ -17,6 +17,7 @@
 
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QTableWidget;
 
 namespace quelvo {
@@ -67,6 +68,8 @@ class TfrmAccuracy : public QDialog {
   std::array<QLabel*, 3> lblLegend{};
   QPushButton* btnSaveCsv = nullptr;
   QPushButton* btnOk = nullptr;
+  // Between the table and the picture.
+  QSplitter* splBody = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -30,6 +30,9 @@ enum class Program { Tavisk, Pelundra };
 
 namespace quelvo::classfile {
 
+// The program a classification belongs to, named on the file's first line.
+enum class Program { Tavisk, Pelundra };
+
 constexpr int kFormatVersion = 1;
 constexpr const char* kExtension = ".qcls";
 constexpr const char* kMimeType = "application/x-quelvo-classification";

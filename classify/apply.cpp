@@ -12,6 +12,8 @@
 
 namespace quelvo::classify {
 
+using classfile::Program;
+
 using classfile::Classification;
 
 pelundra::CategoryTable PelundraCategories(const Classification& c) {
@@ -89,12 +91,10 @@ std::optional<DiscriminantTrouble> ExplainDiscriminantFailure(const Classificati
     // Codes ascend, so at the same pair the lower code stops the map first.
     const std::tuple<int, int> pair{figures.failure->b, figures.failure->a};
     if (!first || pair < firstPair) {
-      // The sentence begins with the category's name and ": "; the tool names
-      // the category itself.
-      const std::string name = CategoryColorNames[static_cast<std::size_t>(t.code)];
-      std::string reason = pelundra::TroubleText(record, figures, name);
-      if (reason.rfind(name + ": ", 0) == 0) reason.erase(0, name.size() + 2);
-      first = DiscriminantTrouble{t.code, reason};
+      // The reason begins with the category's name as the statistics show it.
+      const std::string name =
+          CategoryName(t.code, c.names[static_cast<std::size_t>(t.code - 1)]);
+      first = DiscriminantTrouble{t.code, pelundra::TroubleText(record, figures, name)};
       firstPair = pair;
     }
   }

@@ -9,6 +9,8 @@
 #include "scene/testing/band_fixture.h"
 
 namespace quelvo::classify {
+
+using classfile::Program;
 namespace {
 
 using classfile::Box;

@@ -19,6 +19,8 @@
 
 namespace quelvo::classify {
 
+using classfile::Program;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -231,9 +233,7 @@ int RunClassify(const std::vector<std::string>& args, std::ostream& out, std::os
     } catch (const QuelvoError& e) {
       const auto trouble = ExplainDiscriminantFailure(c);
       fail("the discriminant map cannot be computed: " +
-           (trouble ? "category " + std::to_string(trouble->code) + " (" +
-                          CategoryColorNames[static_cast<std::size_t>(trouble->code)] +
-                          "): " + trouble->reason
+           (trouble ? "category " + std::to_string(trouble->code) + ", " + trouble->reason
                     : ErrorMessage(e, KanaWidth::Half)));
       continue;
     }

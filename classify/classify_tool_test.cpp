@@ -17,6 +17,8 @@
 #include "scene/testing/interrupt.h"
 
 namespace quelvo::classify {
+
+using classfile::Program;
 namespace {
 
 using quelvo::testing::TempDir;
@@ -138,7 +140,7 @@ TEST_F(ClassifyTool, AFailingFileIsNamedWithItsReasonAndTheOthersAreStillDone) {
       {lostBand, "band file 2 " + dir.file("class/../bands/gone.dat") + ": no such file"},
       {dir.file("class/none.qcls"), "no such file"},
       {onePixel,
-       "the discriminant map cannot be computed: category 6 (紫色): ﾄﾚｰﾆﾝｸﾞｴﾘｱが1画素だけで"},
+       "the discriminant map cannot be computed: category 6, 紫色: ﾄﾚｰﾆﾝｸﾞｴﾘｱが1画素だけで"},
       {pipe, "not a classification file (its first line must be"},
   };
   for (const auto& [file, reason] : expected) {

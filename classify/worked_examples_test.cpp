@@ -11,6 +11,8 @@
 #include "scene/testing/band_fixture.h"
 
 namespace quelvo {
+
+using classfile::Program;
 namespace {
 
 TEST(WorkedExamples, BothScoreAtLeastNinetyPercentThroughQuelvoClassify) {

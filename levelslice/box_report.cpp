@@ -4,10 +4,16 @@
 
 namespace quelvo::tavisk {
 
-void KeepBox(BoxKeep& keep, std::int32_t setting) {
+void KeepBox(BoxKeep& keep, std::int32_t setting, const SceneSource& scene) {
   keep.boxes = keep.set && keep.setting == setting ? keep.boxes + 1 : 1;
   keep.set = true;
   keep.setting = setting;
+  keep.scene = scene;
+}
+
+bool FromOtherScene(const BoxKeep& keep, const SceneSource& open) {
+  const bool known = !keep.scene.first.path.empty() || !keep.scene.second.path.empty();
+  return keep.set && known && !(keep.scene == open);
 }
 
 bool InSetting(const BoxKeep& keep, std::int32_t currentSetting) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "levelslice/category_box.h"
+#include "twoband/category_report.h"
 
 namespace quelvo::tavisk {
 
@@ -15,11 +16,18 @@ struct BoxKeep {
   bool set = false;          // a box has been set since the start
   std::int32_t setting = 0;  // the category setting of its last box
   std::int32_t boxes = 0;    // its boxes in that setting
+  SceneSource scene;         // the scene whose diagram its last box was dragged on
+                             // (no files: not known)
 };
 
 // Counts a finished box of the category in the given setting (the settings
-// are numbered by the window, each "ｶﾃｺﾞﾘｰ設定" starting a new one).
-void KeepBox(BoxKeep& keep, std::int32_t setting);
+// are numbered by the window, each "ｶﾃｺﾞﾘｰ設定" starting a new one), dragged
+// on the diagram of scene.
+void KeepBox(BoxKeep& keep, std::int32_t setting, const SceneSource& scene = {});
+
+// Whether the box was dragged on the diagram of a scene known to differ from
+// the one open.
+bool FromOtherScene(const BoxKeep& keep, const SceneSource& open);
 
 // Whether the category's last box belongs to the setting that made the
 // current feature-space map.

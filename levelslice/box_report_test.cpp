@@ -27,8 +27,24 @@ TEST(KeepBox, CountsTheBoxesOfTheLastSetting) {
   EXPECT_EQ(keep.setting, 3);
 }
 
+TEST(KeepBox, KnowsTheSceneOfTheLastBox) {
+  const SceneSource a{{"a1.dat", "1", true}, {"a2.dat", "2", true}};
+  SceneSource b = a;
+  b.second.path = "b2.dat";
+  BoxKeep keep;
+  EXPECT_FALSE(FromOtherScene(keep, a));  // no box yet
+  KeepBox(keep, 1);
+  EXPECT_FALSE(FromOtherScene(keep, a));  // a scene not known is not called another
+  KeepBox(keep, 1, a);
+  EXPECT_FALSE(FromOtherScene(keep, a));
+  EXPECT_TRUE(FromOtherScene(keep, b));
+  KeepBox(keep, 1, b);  // the last box counts
+  EXPECT_FALSE(FromOtherScene(keep, b));
+  EXPECT_EQ(keep.boxes, 3);
+}
+
 TEST(BoxNote, SaysWhereTheBoxIsNotFilledAsItsBoundsRead) {
-  const BoxKeep one{true, 2, 1}, three{true, 2, 3};
+  const BoxKeep one{true, 2, 1, {}}, three{true, 2, 3, {}};
   struct Case {
     TCategory box;
     BoxKeep keep;
@@ -37,7 +53,7 @@ TEST(BoxNote, SaysWhereTheBoxIsNotFilledAsItsBoundsRead) {
   const Case cases[] = {
       {Box(50, 100, 100, 201), one, ""},
       {Box(50, 100, 100, 201), BoxKeep{}, ""},
-      {Box(50, 100, 100, 201), BoxKeep{true, 1, 1},
+      {Box(50, 100, 100, 201), BoxKeep{true, 1, 1, {}},
        "前のカテゴリー設定のボックスです。いまのマップには入っていません。"},
       {Box(100, 50, 10, 20), one,
        "右から左か下から上へドラッグしたボックスなので、何も塗っていません。"},

@@ -4,9 +4,12 @@
 #include <QGroupBox>
 #include <QMenu>
 
+#include "levelslice/tavisk_guide.h"
 #include "scene/command.h"
+#include "scene/guide_dialog.h"
 #include "scene/picture_widget.h"
 #include "scene/program_icons.h"
+#include "scene/sample_scene_dir.h"
 #include "scene/ui.h"
 
 namespace quelvo::tavisk {
@@ -70,6 +73,8 @@ TMainForm::TMainForm(Modal& modal) : CategoryTableForm(kTavisk, modal) {
   imgSetCategory->onMouseUp = [this](int x, int y) {
     Run([=, this] { imgSetCategoryMouseUp(x, y); });
   };
+  AddGuideItem(HelpMenu, modal, this, KanaWidth::Full,
+               [] { return Text(GuideText(SampleSceneDir())); });
 }
 
 void TMainForm::MakeCategoryItemClick() {
@@ -106,7 +111,7 @@ void TMainForm::imgSetCategoryMouseUp(int X, int Y) {
   // The box's bounds go into the category's record.
   TCategory& category = Categories[CurrentCategory];
   SetCategoryBox(category, d.Drag.DragStart, d.Drag.DragEnd);
-  KeepBox(Boxes[CurrentCategory], CategorySetting);
+  KeepBox(Boxes[CurrentCategory], CategorySetting, data().Scene);
   SettingBoxes.push_back(BoxOf(category));
   CategoryStatisticsItem->setEnabled(true);
   // The map is filled and drawn over the whole diagram, which also wipes the

@@ -59,19 +59,30 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
   };
   Bitmap diagram = WholeSceneDiagram(imgWholeScatter->picture());
   QStringList notes;
+  bool otherScene = false;
   for (int k = 1; k <= kCategoryCount; ++k) {
     const BoxKeep& keep = Boxes[k];
     if (!keep.set) continue;
     const TCategory& c = Categories[k];
     const bool current = InSetting(keep, CategorySetting);
-    dialog.AddRow(c.Color, {edits[k]->text(), Range(c.Low1, c.High1), Range(c.Low2, c.High2),
+    const bool here = !FromOtherScene(keep, d.Scene);
+    // The name the table shows, the same the notes begin with.
+    const QString name = CategoryName(k, edits[k]->text());
+    dialog.AddRow(c.Color, {name, Range(c.Low1, c.High1), Range(c.Low2, c.High2),
                             current ? QString::number(keep.boxes) : QStringLiteral("-"), pixels(k),
                             share(k)});
+    const QString who = name + QStringLiteral(": ");
     if (const std::string note = BoxNote(c, keep, CategorySetting); !note.empty())
-      notes << QString::fromStdString(CategoryColorNames[k]) + QStringLiteral(": ") +
-                   QString::fromStdString(note);
-    // 3. The boxes of the map, outlined in their colours.
-    if (current) DrawLevelBoxOutline(diagram, c.Low1, c.High1, c.Low2, c.High2, c.Color);
+      notes << who + QString::fromStdString(note);
+    if (current && !here)
+      notes << who + QStringLiteral("このボックスは別のシーン（") + SceneFilesText(keep.scene) +
+                   QStringLiteral("）の図で描いたものです。");
+    // 3. The boxes of the map, outlined in their colours: dotted where the
+    // box was chosen on another scene's diagram.
+    if (!current) continue;
+    otherScene = otherScene || !here;
+    DrawLevelBoxOutline(diagram, c.Low1, c.High1, c.Low2, c.High2, c.Color,
+                        here ? PenStyle::Solid : PenStyle::Dot);
   }
   dialog.AddRow(kBlack, {QStringLiteral("カテゴリーなし"), QString(), QString(), QString(),
                          pixels(0), share(0)});
@@ -85,6 +96,10 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
                  QStringLiteral("）で描いたカテゴリーマップのものです。");
   }
   notes << QStringLiteral("図の枠は、いまのマップに入っている各カテゴリーの最後のボックスです。");
+  if (otherScene)
+    notes << QStringLiteral(
+        "点線の枠は別のシーンの図で描いたボックスです。"
+        "このシーンの点の広がりとは合わないことがあります。");
   dialog.SetNotes(notes.join(QStringLiteral("\n\n")));
 }
 

@@ -93,8 +93,8 @@ TEST_F(TaviskStatistics, BoundsOutlinesAndThePaintedPixelsOfEachCategory) {
       int code;
       QString name, band1, band2, boxes;
     } rows[] = {{1, "水", "0～25", "0～20", "1"},
-                {3, "", "86～90", "30～55", "2"},
-                {5, "", "150～100", "156～106", "1"},
+                {3, "緑色", "86～90", "30～55", "2"},
+                {5, "赤色", "150～100", "156～106", "1"},
                 {0, "カテゴリーなし", "", "", ""}};
     int total = 0;
     for (int r = 0; r < 4; ++r) {
@@ -130,6 +130,7 @@ TEST_F(TaviskStatistics, BoundsOutlinesAndThePaintedPixelsOfEachCategory) {
   StartSetting();
   DragBox(form.shpYellow, 100, 140, 60, 90);
   ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
+  const SceneSource boxScene = form.data().Scene;
   Open(3, 4);
   ShowStatistics([&](TfrmCategoryStatistics& d) {
     ASSERT_EQ(d.RowCount(), 5);
@@ -144,6 +145,36 @@ TEST_F(TaviskStatistics, BoundsOutlinesAndThePaintedPixelsOfEachCategory) {
     // Only the yellow box is in the map, and only it is outlined.
     EXPECT_EQ(d.imgDiagram->picture().pixel(200, 331), CategoryColors[4]);
     EXPECT_NE(d.imgDiagram->picture().pixel(0, 511), CategoryColors[1]);
+    // The window keeps the scene each box was dragged on: this one is of
+    // the earlier scene.
+    EXPECT_TRUE(d.memNotes->toPlainText().contains("点線"));
+  });
+
+  // A box of another scene is named so and outlined dotted; the same box as
+  // if dragged on this scene is outlined solid.
+  const auto topEdge = [](const Bitmap& picture) {
+    int n = 0;
+    for (int x = 200; x <= 281; ++x) n += picture.pixel(x, 331) == CategoryColors[4];
+    return n;
+  };
+  form.Boxes[4].scene = form.data().Scene;
+  int solid = 0;
+  ShowStatistics([&](TfrmCategoryStatistics& d) { solid = topEdge(d.imgDiagram->picture()); });
+  form.Boxes[4].scene = boxScene;
+  ShowStatistics([&](TfrmCategoryStatistics& d) {
+    const QString notes = d.memNotes->toPlainText();
+    EXPECT_TRUE(
+        notes.contains("黄色: このボックスは別のシーン（sample_band4.dat / "
+                       "sample_band5.dat）の図で描いたものです。"));
+    EXPECT_TRUE(notes.contains("点線の枠は別のシーンの図で描いたボックスです。"));
+    const int dotted = topEdge(d.imgDiagram->picture());
+    EXPECT_GT(dotted, 0);
+    EXPECT_LT(dotted, solid * 3 / 4);
+  });
+  // The same files read again are the same scene.
+  Open(4, 5);
+  ShowStatistics([&](TfrmCategoryStatistics& d) {
+    EXPECT_FALSE(d.memNotes->toPlainText().contains("別のシーン"));
   });
 }
 

@@ -83,11 +83,6 @@ std::string RejectNote(RejectLevel lastMap) {
          "どのｶﾃｺﾞﾘｰにも入りません（黒）。";
 }
 
-std::string CategoryName(const std::string& typed, int code) {
-  if (!typed.empty()) return typed;
-  return code >= 1 && code <= kCategoryCount ? CategoryColorNames[code] : "";
-}
-
 CategoryFigures ExamineCategory(const TCategory& c, const TrainingArea& area, RejectLevel reject) {
   CategoryFigures f;
   try {

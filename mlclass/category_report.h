@@ -56,11 +56,6 @@ void DrawDashedEllipse(Bitmap& picture, const Ellipse& ellipse, Color color);
 // katakana); names the contour drawn dashed when there is one.
 std::string RejectNote(RejectLevel lastMap);
 
-// The name a category goes by in the statistics and the accuracy table: the
-// text the student typed beside its swatch, or its colour ("青色", ...) where
-// that is empty. code is 1..6.
-std::string CategoryName(const std::string& typed, int code);
-
 // Why the discriminant cannot be computed, read from the stored numbers and
 // the kept area.
 enum class Trouble {
@@ -91,7 +86,7 @@ CategoryFigures ExamineCategory(const TCategory& category, const TrainingArea& a
 
 // The plain sentence for a category in trouble (Pelundra's text: half-width
 // katakana), starting with the category's name as the table shows it
-// (CategoryName) and ": ": the reason, the error "判別ﾏｯﾌﾟ計算" gives, and what to
+// (quelvo::CategoryName in twoband/category_report.h) and ": ": the reason, the error "判別ﾏｯﾌﾟ計算" gives, and what to
 // do; "" for Trouble::None.
 std::string TroubleText(const TCategory& category, const CategoryFigures& figures,
                         const std::string& name);

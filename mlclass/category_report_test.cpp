@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "scene/errors.h"
+#include "twoband/category_report.h"
 #include "twoband/scatter.h"
 
 namespace quelvo::pelundra {
@@ -144,9 +145,9 @@ TEST(ThresholdEllipse, TheContourOfTheRejectRuleDrawnDashed) {
 }
 
 TEST(CategoryName, TheTypedTextElseTheColour) {
-  EXPECT_EQ(CategoryName("深水", 1), "深水");
-  EXPECT_EQ(CategoryName("", 1), "青色");
-  EXPECT_EQ(CategoryName("", 6), "紫色");
+  EXPECT_EQ(quelvo::CategoryName(1, "深水"), "深水");
+  EXPECT_EQ(quelvo::CategoryName(1, ""), "青色");
+  EXPECT_EQ(quelvo::CategoryName(6, ""), "紫色");
   EXPECT_NE(RejectNote(RejectLevel::P99).find("棄却しきい値 99% で"), std::string::npos);
 }
 

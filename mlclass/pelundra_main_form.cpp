@@ -7,9 +7,12 @@
 
 #include "mlclass/discriminant.h"
 #include "mlclass/reject_dialog.h"
+#include "mlclass/pelundra_guide.h"
 #include "scene/command.h"
+#include "scene/guide_dialog.h"
 #include "scene/picture_widget.h"
 #include "scene/program_icons.h"
+#include "scene/sample_scene_dir.h"
 #include "scene/ui.h"
 #include "twoband/rubber_band.h"
 #include "twoband/scatter.h"
@@ -97,6 +100,8 @@ TMainForm::TMainForm(Modal& modal) : CategoryTableForm(kPelundra, modal) {
   Connect(DiscriminantItem, [this] { DiscriminantItemClick(); });
   RejectThresholdItem = Item("RejectThresholdItem");
   Connect(RejectThresholdItem, [this] { RejectThresholdItemClick(); });
+  AddGuideItem(HelpMenu, modal, this, KanaWidth::Half,
+               [] { return Text(GuideText(SampleSceneDir())); });
 }
 
 void TMainForm::MakeScatterItemClick() {

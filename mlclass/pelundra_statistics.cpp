@@ -4,7 +4,10 @@
 // category's mean and its 1- and 2-sd ellipses.
 #include <QLineEdit>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "mlclass/pelundra_main_form.h"
 #include "scene/modal.h"
@@ -50,55 +53,89 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
                   QStringLiteral("\n1 = 第1ﾊﾞﾝﾄﾞ（ｼｱﾝ） ") + band1 +
                   QStringLiteral("\n2 = 第2ﾊﾞﾝﾄﾞ（赤） ") + band2);
 
-  // 2. A row per category trained or taking part; the numbers as stored.
-  dialog.SetColumns({QStringLiteral("色"), QStringLiteral("名前"), QStringLiteral("画素数"),
-                     QStringLiteral("平均1"), QStringLiteral("平均2"), QStringLiteral("分散1"),
-                     QStringLiteral("分散2"), QStringLiteral("共分散"), QStringLiteral("行列式"),
-                     QStringLiteral("相関係数"), QStringLiteral("判別")},
-                    {30, 76, 48, 92, 92, 92, 92, 92, 92, 62, 40});
+  // 2. A row per category trained or taking part; the numbers as stored, and
+  // whether the discriminant uses the category (only the swatches clicked in
+  // the last training phase take part; the others keep an earlier phase's
+  // statistics).
+  dialog.SetColumns(
+      {QStringLiteral("色"), QStringLiteral("名前"), QStringLiteral("画素数"),
+       QStringLiteral("平均1"), QStringLiteral("平均2"), QStringLiteral("分散1"),
+       QStringLiteral("分散2"), QStringLiteral("共分散"), QStringLiteral("行列式"),
+       QStringLiteral("相関係数"), QStringLiteral("判別"), QStringLiteral("判別に使用")},
+      {30, 76, 48, 92, 92, 92, 92, 92, 92, 62, 40, 120});
   Bitmap diagram = WholeSceneDiagram(imgWholeScatter->picture());
   QStringList notes;
-  bool trouble = false;
-  std::vector<int> listed;
+  bool troubleInUse = false, troubleKept = false, keptListed = false, otherScene = false;
+  std::vector<int> crossed;
   for (int k = 1; k <= kCategoryCount; ++k) {
     const TrainingArea& area = TrainingAreas[k];
     if (!area.taken && !CategoryUsed[k]) continue;
-    listed.push_back(k);
     const TCategory& c = Categories[k];
     const CategoryFigures f = ExamineCategory(c, area);
+    const bool used = CategoryUsed[k];
+    const bool here = !area.taken || area.scene == d.Scene;
+    // The name the table shows, the same the notes and the failure's
+    // explanation begin with.
+    const QString name = CategoryName(k, edits[k]->text());
     dialog.AddRow(
         c.Color,
-        {edits[k]->text(), area.taken ? QString::number(area.pixels) : QStringLiteral("-"),
-         Number(c.Mean1), Number(c.Mean2), Number(c.Var1), Number(c.Var2), Number(c.Cov12),
+        {name, area.taken ? QString::number(area.pixels) : QStringLiteral("-"), Number(c.Mean1),
+         Number(c.Mean2), Number(c.Var1), Number(c.Var2), Number(c.Cov12),
          f.determinant ? Number(*f.determinant) : QStringLiteral("-"),
-         CorrelationText(f.correlation), f.failure ? QStringLiteral("×") : QStringLiteral("○")});
-    const std::string name = CategoryName(edits[k]->text().toStdString(), k);
-    const QString who = Utf8(name) + QStringLiteral(": ");
-    if (f.failure) {
-      trouble = true;
-      notes << Utf8(TroubleText(c, f, name));
+         CorrelationText(f.correlation), f.failure ? QStringLiteral("×") : QStringLiteral("○"),
+         used ? QStringLiteral("する") : QStringLiteral("しない（前の訓練）")});
+    const std::string plainName = name.toStdString();
+    const QString who = name + QStringLiteral(": ");
+    if (!used) {
+      keptListed = true;
+      notes << who + QStringLiteral(
+                         "前の訓練で取った統計です。次の判別ﾏｯﾌﾟ計算には使いません"
+                         "（使うには、新しい訓練でこの色をｸﾘｯｸしてください）。");
     }
-    if (const std::string remark = AreaRemark(area, f, name); !remark.empty())
+    if (f.failure) {
+      (used ? troubleInUse : troubleKept) = true;
+      notes << Utf8(TroubleText(c, f, plainName));
+    }
+    if (const std::string remark = AreaRemark(area, f, plainName); !remark.empty())
       notes << Utf8(remark);
-    if (area.taken && !(area.scene == d.Scene))
+    if (!here)
       notes << who + QStringLiteral("この統計は前のｼｰﾝ（") + SceneFilesText(area.scene) +
                    QStringLiteral("）で取ったものです。");
-    // 3. The equal-probability contours of the discriminant's Gaussian.
-    if (f.twoSd) DrawEllipse(diagram, *f.twoSd, c.Color);
-    if (f.oneSd) DrawEllipse(diagram, *f.oneSd, c.Color);
+    // 3. The equal-probability contours of the discriminant's Gaussian, for
+    // the categories it uses: dashed where the statistics came from another
+    // scene, whose points this diagram does not show.
+    if (!used) continue;
+    if (area.taken) crossed.push_back(k);
+    if (!here) otherScene = otherScene || f.oneSd || f.twoSd;
+    for (const auto& e : {f.twoSd, f.oneSd}) {
+      if (!e) continue;
+      if (here) {
+        DrawEllipse(diagram, *e, c.Color);
+      } else {
+        DrawDashedEllipse(diagram, *e, c.Color);
+      }
+    }
   }
   // The means last, over every ellipse.
-  for (int k : listed)
-    if (TrainingAreas[k].taken)
-      DrawLevelCross(diagram, {Categories[k].Mean1, Categories[k].Mean2}, kCrossArm,
-                     Categories[k].Color);
+  for (int k : crossed)
+    DrawLevelCross(diagram, {Categories[k].Mean1, Categories[k].Mean2}, kCrossArm,
+                   Categories[k].Color);
   dialog.SetDiagram(diagram, band1, band2);
 
   // 4. The notes.
-  if (!trouble) notes.prepend(QStringLiteral("どのｶﾃｺﾞﾘｰも判別関数を計算できます。"));
+  if (!troubleInUse && !troubleKept) {
+    notes.prepend(QStringLiteral("どのｶﾃｺﾞﾘｰも判別関数を計算できます。"));
+  } else if (!troubleInUse) {
+    notes.prepend(QStringLiteral("次の計算に使うｶﾃｺﾞﾘｰは、どれも判別関数を計算できます。"));
+  }
   notes << QStringLiteral(
       "図の十字は各ｶﾃｺﾞﾘｰの平均、内側の楕円は1標準偏差、外側の楕円は2標準偏差の"
       "等確率線です（判別関数と同じ正規分布）。");
+  if (keptListed) notes << QStringLiteral("図には、次の計算に使うｶﾃｺﾞﾘｰだけを描いています。");
+  if (otherScene)
+    notes << QStringLiteral(
+        "点線の楕円は別のｼｰﾝで取った統計です。このｼｰﾝの点の広がりとは"
+        "合わないことがあります。");
   dialog.SetNotes(notes.join(QStringLiteral("\n\n")));
 }
 

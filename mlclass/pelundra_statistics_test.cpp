@@ -70,6 +70,13 @@ class PelundraStatistics : public ::testing::Test {
     return -1;
   }
   static QString Text(float v) { return QString::fromStdString(FloatText(v)); }
+  // The pixels of a colour no scatter diagram has (its points are grey).
+  static int PixelsOf(const Bitmap& picture, Color color) {
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) n += picture.pixel(x, y) == color;
+    return n;
+  }
 
   std::string dir;
   std::unique_ptr<BandPlane> truth;
@@ -145,8 +152,9 @@ TEST_F(PelundraStatistics, ShowsWhatEachCategoryLearnedAndWhyOneFailed) {
     EXPECT_TRUE(d.memNotes->toPlainText().contains(why));
     EXPECT_FALSE(d.memNotes->toPlainText().contains("青色:"));
 
-    // The diagram: the whole-scene one, each trained mean a cross and the
-    // working categories' ellipses in their colours, the band names on the axes.
+    // The diagram: the whole-scene one, the mean of each category taking
+    // part a cross and the working categories' ellipses in their colours, the
+    // band names on the axes. Red, left out of the last phase, is not drawn.
     const Bitmap& picture = d.imgDiagram->picture();
     EXPECT_EQ(d.lblAxes[0]->text(), "4   ");
     EXPECT_EQ(d.lblAxes[1]->text(), "5   ");
@@ -154,7 +162,7 @@ TEST_F(PelundraStatistics, ShowsWhatEachCategoryLearnedAndWhyOneFailed) {
     for (int k : {1, 3, 4, 5}) {
       const TCategory& c = form.Categories[k];
       const Point centre = PixelOfLevels({c.Mean1, c.Mean2});
-      EXPECT_EQ(picture.pixel(centre.x, centre.y), c.Color) << k;
+      EXPECT_EQ(picture.pixel(centre.x, centre.y) == c.Color, k != 5) << k;
     }
     const Ellipse e = *EqualProbabilityEllipse(form.Categories[4], 2);
     const Point tip = PixelOfLevels(
@@ -168,6 +176,57 @@ TEST_F(PelundraStatistics, ShowsWhatEachCategoryLearnedAndWhyOneFailed) {
   });
 }
 
+TEST_F(PelundraStatistics, TellsWhichCategoriesTheNextComputationUses) {
+  Open(4, 5);
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  Train(form.shpBlue, PureArea(1));
+  Train(form.shpRed, {{300, 200}, {300, 200}});  // a click: one pixel, cannot be used
+  // A new phase that trains green only: blue and red keep their statistics
+  // but take no part.
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  form.Edit1->setText("深水");
+  form.Edit5->setText("道路");
+  Train(form.shpGreen, PureArea(3));
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
+  EXPECT_TRUE(modal.errors.isEmpty());
+  ShowStatistics([&](TfrmCategoryStatistics& d) {
+    ASSERT_EQ(d.RowCount(), 3);
+    const struct {
+      int code;
+      const char* name;
+      const char* works;
+      const char* used;
+    } rows[] = {{1, "深水", "○", "しない（前の訓練）"},
+                {3, "緑色", "○", "する"},
+                {5, "道路", "×", "しない（前の訓練）"}};
+    for (const auto& r : rows) {
+      SCOPED_TRACE(r.code);
+      const int row = RowOf(d, r.code);
+      ASSERT_GE(row, 0);
+      EXPECT_EQ(d.Cell(row, 1), r.name);
+      EXPECT_EQ(d.Cell(row, 10), r.works);
+      EXPECT_EQ(d.Cell(row, 11), r.used);
+    }
+    // The notes name each category as the table does.
+    const QString notes = d.memNotes->toPlainText();
+    const TCategory& red = form.Categories[5];
+    const QString why =
+        QString::fromStdString(TroubleText(red, ExamineCategory(red, form.TrainingAreas[5]), "道路"));
+    EXPECT_TRUE(notes.startsWith("次の計算に使うｶﾃｺﾞﾘｰは、どれも判別関数を計算できます。"));
+    EXPECT_TRUE(notes.contains(why));
+    EXPECT_TRUE(why.startsWith("道路: "));
+    EXPECT_TRUE(notes.contains("深水: 前の訓練で取った統計です。次の判別ﾏｯﾌﾟ計算には使いません"));
+    EXPECT_FALSE(notes.contains("赤色:"));
+    EXPECT_FALSE(notes.contains("青色:"));
+    // Only green, which takes part, is drawn.
+    const Bitmap& picture = d.imgDiagram->picture();
+    EXPECT_GT(PixelsOf(picture, CategoryColors[3]), 0);
+    EXPECT_EQ(PixelsOf(picture, CategoryColors[1]), 0);
+    EXPECT_EQ(PixelsOf(picture, CategoryColors[5]), 0);
+  });
+}
+
 TEST_F(PelundraStatistics, NamesTheSceneTheStatisticsCameFromAfterANewOpen) {
   Open(4, 5);
   ASSERT_TRUE(Choose(form.TrainingAreaItem));
@@ -175,10 +234,13 @@ TEST_F(PelundraStatistics, NamesTheSceneTheStatisticsCameFromAfterANewOpen) {
   ASSERT_TRUE(Choose(form.DiscriminantItem));
   ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
   const TCategory trained = form.Categories[3];
+  int solid = 0;
   ShowStatistics([&](TfrmCategoryStatistics& d) {
     EXPECT_TRUE(d.lblScene->text().startsWith("ｼｰﾝ: sample_band4.dat / sample_band5.dat"));
     EXPECT_FALSE(d.memNotes->toPlainText().contains("前のｼｰﾝ"));
+    EXPECT_FALSE(d.memNotes->toPlainText().contains("点線"));
     EXPECT_TRUE(d.memNotes->toPlainText().startsWith("どのｶﾃｺﾞﾘｰも判別関数を計算できます。"));
+    solid = PixelsOf(d.imgDiagram->picture(), CategoryColors[3]);
   });
   // The records keep their values after a new Open; the dialog says where
   // they came from. Reading the same files again is the same scene.
@@ -188,6 +250,12 @@ TEST_F(PelundraStatistics, NamesTheSceneTheStatisticsCameFromAfterANewOpen) {
     EXPECT_EQ(d.Cell(0, 3), Text(trained.Mean1));
     EXPECT_TRUE(d.memNotes->toPlainText().contains(
         "緑色: この統計は前のｼｰﾝ（sample_band4.dat / sample_band5.dat）で取ったものです。"));
+    // Its ellipses, still those of the discriminant, are dashed: they do not
+    // belong to this scene's points.
+    EXPECT_TRUE(d.memNotes->toPlainText().contains("点線の楕円は別のｼｰﾝで取った統計です。"));
+    const int dashed = PixelsOf(d.imgDiagram->picture(), CategoryColors[3]);
+    EXPECT_GT(dashed, 0);
+    EXPECT_LT(dashed, solid * 3 / 4);
   });
   Open(4, 5);
   ShowStatistics(

@@ -8,6 +8,8 @@
 
 namespace quelvo::sample {
 
+using classfile::Program;
+
 namespace {
 
 // Bands 4 and 5 (near and short-wave infrared): every cover has a cluster of

@@ -1,7 +1,13 @@
 #include "scene/errors.h"
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <filesystem>
 
 namespace quelvo {
 
@@ -51,6 +57,10 @@ std::string ErrorMessage(const QuelvoError& e, KanaWidth width) {
     case ErrorKind::NameNotOpenable:
       return full ? "このファイル名は開けません。名前を変更してください"
                   : "このﾌｧｲﾙ名は開けません。名前を変更してください";
+    case ErrorKind::CannotSave:
+      return Format(full ? "ファイル %s を保存できません。\n" : "ﾌｧｲﾙ %s を保存できません。\n",
+                    e.text()) +
+             SaveFailureReason(e.code(), width);
   }
   return {};
 }
@@ -72,6 +82,86 @@ ErrorKind FileErrorKind(int err) {
       return ErrorKind::AccessDenied;
     default:
       return ErrorKind::IoError;
+  }
+}
+
+int WhyNotWritable(const std::string& path) {
+  if (path.empty()) return ENOENT;
+  if (path.size() >= PATH_MAX) return ENAMETOOLONG;
+  const std::filesystem::path target = path;
+  for (const std::filesystem::path& part : target)
+    if (part.native().size() > NAME_MAX) return ENAMETOOLONG;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return EEXIST;
+    if (::access(path.c_str(), W_OK) != 0) return errno;
+  } else if (errno != ENOENT) {
+    return errno;  // a folder on the way that is not one, a loop, no search permission
+  }
+  const std::string folder =
+      target.has_parent_path() ? target.parent_path().string() : std::string(".");
+  if (::stat(folder.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  if (::access(folder.c_str(), W_OK) != 0) return errno;
+  struct statvfs disk {};
+  if (::statvfs(folder.c_str(), &disk) == 0) {
+    if (disk.f_flag & ST_RDONLY) return EROFS;
+    // Counted only where the file system counts them at all.
+    if ((disk.f_blocks > 0 && disk.f_bavail == 0) || (disk.f_files > 0 && disk.f_favail == 0))
+      return ENOSPC;
+  }
+  return 0;
+}
+
+QuelvoError SaveFailure(const QuelvoError& failure, const std::string& path) {
+  const int err = failure.code() != 0 ? failure.code() : WhyNotWritable(path);
+  if (err == 0) return failure;
+  return QuelvoError(ErrorKind::CannotSave, path, err);
+}
+
+std::string SaveFailureReason(int err, KanaWidth width) {
+  const bool full = width == KanaWidth::Full;
+  switch (err) {
+    case ENOSPC:
+      return full ? "ディスクがいっぱいです。いらないファイルを消すか、別の場所に保存してください。"
+                  : "ﾃﾞｨｽｸがいっぱいです。いらないﾌｧｲﾙを消すか、別の場所に保存してください。";
+    case EDQUOT:
+      return full ? "このユーザーが使える容量を使い切りました。いらないファイルを消すか、"
+                    "別の場所に保存してください。"
+                  : "このﾕｰｻﾞｰが使える容量を使い切りました。いらないﾌｧｲﾙを消すか、"
+                    "別の場所に保存してください。";
+    case EROFS:
+      return full ? "読み取り専用の場所なので書き込めません。別のフォルダーに保存してください。"
+                  : "読み取り専用の場所なので書き込めません。別のﾌｫﾙﾀﾞｰに保存してください。";
+    case EACCES:
+    case EPERM:
+      return full ? "ここに書き込む権限がありません。別のフォルダーに保存してください。"
+                  : "ここに書き込む権限がありません。別のﾌｫﾙﾀﾞｰに保存してください。";
+    case ENAMETOOLONG:
+      return full ? "ファイル名が長すぎます。短い名前にしてください。"
+                  : "ﾌｧｲﾙ名が長すぎます。短い名前にしてください。";
+    case EISDIR:
+      return full ? "同じ名前のフォルダーがあります。別の名前にしてください。"
+                  : "同じ名前のﾌｫﾙﾀﾞｰがあります。別の名前にしてください。";
+    case EEXIST:
+      return full ? "同じ名前の特別なファイル（装置やパイプ）があります。別の名前にしてください。"
+                  : "同じ名前の特別なﾌｧｲﾙ（装置やﾊﾟｲﾌﾟ）があります。別の名前にしてください。";
+    case ENOENT:
+      return full ? "保存先のフォルダーがありません。" : "保存先のﾌｫﾙﾀﾞｰがありません。";
+    case ENOTDIR:
+      return full ? "保存先のフォルダーの途中に、フォルダーでないものがあります。"
+                  : "保存先のﾌｫﾙﾀﾞｰの途中に、ﾌｫﾙﾀﾞｰでないものがあります。";
+    case ELOOP:
+      return full ? "シンボリックリンクが輪になっています。" : "ｼﾝﾎﾞﾘｯｸﾘﾝｸが輪になっています。";
+    case EFBIG:
+      return full ? "ファイルが大きすぎます。" : "ﾌｧｲﾙが大きすぎます。";
+    case EIO:
+      return full ? "ディスクの読み書きに失敗しました。" : "ﾃﾞｨｽｸの読み書きに失敗しました。";
+    default:
+      return Format(full ? "書き込みに失敗しました（エラー番号 %d）。"
+                         : "書き込みに失敗しました（ｴﾗｰ番号 %d）。",
+                    std::to_string(err));
   }
 }
 

@@ -22,6 +22,8 @@ enum class ErrorKind {
   FloatOverflow,    // floating-point overflow
   CannotCreate,     // a file that cannot be created; text holds the path
   NameNotOpenable,  // a chosen name the toolkit cannot turn back into the file's bytes
+  CannotSave,       // a save of the additions failed; text holds the path, code the errno
+                    // of the reason (0 when none is known)
 };
 
 class QuelvoError : public std::runtime_error {
@@ -47,5 +49,20 @@ std::string ErrorMessage(const QuelvoError& error, KanaWidth width);
 
 // Maps an errno of open/read to the failure kind of the band-file reader.
 ErrorKind FileErrorKind(int err);
+
+// Why path cannot be written, found by looking at it and its folder: an errno
+// (ENAMETOOLONG, EISDIR, EEXIST for a device or pipe of that name, ENOENT or
+// ENOTDIR for a missing folder, EACCES, EROFS, ENOSPC, EDQUOT...), or 0 when
+// nothing in the way is found.
+int WhyNotWritable(const std::string& path);
+
+// A failed save of the commands the suite adds (the category map, the
+// accuracy table): CannotSave naming path and the reason, the failure's own
+// errno where it carries one, else what WhyNotWritable finds; the failure
+// itself where no reason is found.
+QuelvoError SaveFailure(const QuelvoError& failure, const std::string& path);
+
+// The reason of a failed save in plain words, with what to do (UTF-8).
+std::string SaveFailureReason(int err, KanaWidth width);
 
 }  // namespace quelvo

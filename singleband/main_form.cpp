@@ -9,6 +9,7 @@
 
 #include "scene/about_dialog.h"
 #include "scene/command.h"
+#include "scene/guide_dialog.h"
 #include "scene/info_dialog.h"
 #include "scene/picture_export.h"
 #include "scene/picture_widget.h"
@@ -17,6 +18,8 @@
 #include "scene/set_range_dialog.h"
 #include "scene/ui.h"
 #include "singleband/band_paint.h"
+#include "singleband/readout_window.h"
+#include "singleband/ulvin_guide.h"
 
 namespace quelvo {
 
@@ -46,6 +49,7 @@ TMainForm::TMainForm(Modal& modal, QWidget* parent)
   // The range dialog lives as long as the program: it keeps its texts and
   // plot between views.
   frmSetRange = std::make_unique<TfrmSetRange>(modal_, data_->Range);
+  InstallReadout(*this);  // the level under the mouse, as a tooltip
 }
 
 TMainForm::~TMainForm() = default;
@@ -144,6 +148,8 @@ void TMainForm::CreateMenus() {
   InfoItem = AddItem(Help1, "InfoItem", QStringLiteral("ｼｰﾝ情報(&S)..."), nullptr);
   ConnectItem(InfoItem, modal_, this, KanaWidth::Half,
               [this] { quelvo::InfoItemClick(modal_, frmInfo(), data_->Header, false); });
+  AddGuideItem(Help1, modal_, this, KanaWidth::Half,
+               [] { return Text(UlvinGuideText(SampleSceneDir())); });
 }
 
 void TMainForm::OpenItemClick() {

@@ -8,6 +8,11 @@
 
 namespace quelvo {
 
+std::string CategoryName(int code, const std::string& typed) {
+  if (!typed.empty() || code < 1 || code > kCategoryCount) return typed;
+  return CategoryColorNames[code];
+}
+
 CategoryCounts CountCategoryMap(const Bitmap& painted, const CategoryColorTable& colors) {
   CategoryCounts counts{};
   const int width = std::min(painted.width(), kCompositeWidth);
@@ -119,7 +124,8 @@ void DrawLevelCross(Bitmap& picture, LevelPoint centre, int arm, Color color) {
   picture.pen = saved;
 }
 
-void DrawLevelBoxOutline(Bitmap& picture, int low1, int high1, int low2, int high2, Color color) {
+void DrawLevelBoxOutline(Bitmap& picture, int low1, int high1, int low2, int high2, Color color,
+                         PenStyle style) {
   low1 = std::max(low1, 0);
   low2 = std::max(low2, 0);
   high1 = std::min(high1, 255);
@@ -129,7 +135,7 @@ void DrawLevelBoxOutline(Bitmap& picture, int low1, int high1, int low2, int hig
   const int left = CellLeft(low1), right = CellLeft(high1) + 1;
   const int top = CellTop(high2), bottom = std::min(CellTop(low2) + 1, kScatterSize - 1);
   const Pen saved = picture.pen;
-  picture.pen = {color, PenStyle::Solid, PenMode::Copy};
+  picture.pen = {color, style, PenMode::Copy};
   picture.moveTo(left, top);
   picture.lineTo(right, top);
   picture.lineTo(right, bottom);

@@ -16,6 +16,11 @@ namespace quelvo {
 constexpr std::array<const char*, kCategoryCount + 1> CategoryColorNames = {
     "", "青色", "空色", "緑色", "黄色", "赤色", "紫色"};
 
+// The name of category 1..6 wherever the statistics and the accuracy name it:
+// the text the student typed (UTF-8), or its colour in words where the field
+// is empty.
+std::string CategoryName(int code, const std::string& typed);
+
 // The band file last read into a plane.
 struct PlaneSource {
   std::string path;    // "" before the first read
@@ -68,6 +73,7 @@ void DrawLevelCross(Bitmap& picture, LevelPoint centre, int arm, Color color);
 
 // The outline of the cells of the levels low1..high1 by low2..high2 (whole
 // levels, inclusive), limited to 0..255; nothing when the box is reversed.
-void DrawLevelBoxOutline(Bitmap& picture, int low1, int high1, int low2, int high2, Color color);
+void DrawLevelBoxOutline(Bitmap& picture, int low1, int high1, int low2, int high2, Color color,
+                         PenStyle style = PenStyle::Solid);
 
 }  // namespace quelvo

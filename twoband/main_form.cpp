@@ -19,6 +19,7 @@
 #include "scene/sample_scene_dir.h"
 #include "scene/ui.h"
 #include "twoband/color_swatch.h"
+#include "twoband/readout_window.h"
 #include "twoband/rubber_band.h"
 
 namespace quelvo {
@@ -58,6 +59,7 @@ TwoBandMainForm::TwoBandMainForm(const TwoBandProgram& program, Modal& modal)
   CreateControls();
   CreateMenus();
   RegisterControls();
+  InstallReadout(*this);  // the levels under the mouse, as a tooltip
 }
 
 TwoBandMainForm::~TwoBandMainForm() = default;

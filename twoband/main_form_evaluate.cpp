@@ -17,6 +17,7 @@
 #include "scene/ui.h"
 #include "twoband/category_report.h"
 #include "twoband/main_form.h"
+#include "twoband/save_folder.h"
 #include "twoband/statistics_dialog.h"
 
 namespace quelvo {
@@ -77,14 +78,13 @@ void TwoBandMainForm::AccuracyItemClick() {
   for (int k = 1; k <= kCategoryCount; ++k) {
     view.colors[k] = table[k];
     view.typedNames[k] = edits[k]->text().toStdString();
-    view.headers[k] =
-        edits[k]->text().isEmpty() ? QString::fromUtf8(CategoryColorNames[k]) : edits[k]->text();
+    view.headers[k] = CategoryName(k, edits[k]->text());
   }
   DrawErrorPicture(*reference, d.CategoryMapCodes, view.colors, view.errorPicture);
   view.reference = QFileInfo(ReferenceDialog.fileName).fileName();
   view.map = SceneFilesText(d.PaintedScene);
-  // 4. The dialog, modal; its CSV file starts in the scene's folder.
-  if (AccuracyCsvDialog.fileName.isEmpty()) AccuracyCsvDialog.initialDir = BandFolder();
+  // 4. The dialog, modal; its CSV file starts where the student can write.
+  PrepareSaveDialog(AccuracyCsvDialog, CategoryMapDialog.fileName, BandFolder());
   TfrmAccuracy dialog(modal_, kanaWidth(), AccuracyCsvDialog, this);
   dialog.Show(view);
   SetBusyCursor(false);
@@ -93,13 +93,20 @@ void TwoBandMainForm::AccuracyItemClick() {
 
 void TwoBandMainForm::SaveCategoryMapItemClick() {
   const TwoBandData& d = *data_;
-  if (CategoryMapDialog.fileName.isEmpty()) CategoryMapDialog.initialDir = BandFolder();
+  PrepareSaveDialog(CategoryMapDialog, AccuracyCsvDialog.fileName, BandFolder());
+  const FileDialogState before = CategoryMapDialog;
   if (!SaveFileAskingToReplace(modal_, this, CategoryMapDialog)) return;
   SetBusyCursor(true);
   // The header of the scene's first band, so that the scene-information
   // dialog tells where the map comes from; then the codes 0..6.
-  ReplaceFile(QFile::encodeName(CategoryMapDialog.fileName).toStdString(),
-              CategoryMapFileBytes(d.FirstBandHeader, d.CategoryMapCodes));
+  const std::string path = QFile::encodeName(CategoryMapDialog.fileName).toStdString();
+  try {
+    ReplaceFile(path, CategoryMapFileBytes(d.FirstBandHeader, d.CategoryMapCodes));
+  } catch (const QuelvoError& failure) {
+    // The next save starts again where the last one went well.
+    CategoryMapDialog = before;
+    throw SaveFailure(failure, path);
+  }
   SetBusyCursor(false);
 }
 

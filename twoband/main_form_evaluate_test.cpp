@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +22,10 @@
 #include "scene/picture_widget.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/scripted_modal.h"
+#include "scene/window_fit.h"
 #include "twoband/main_form.h"
+#include "twoband/save_folder.h"
+#include "twoband/statistics_dialog.h"
 #include "twoband/testing/test_form.h"
 
 namespace quelvo {
@@ -65,6 +72,7 @@ class EvaluateMenu : public ::testing::TestWithParam<Program> {
   void TearDown() override {
     EXPECT_TRUE(modal.allAnswered());
     SetBusyCursor(false);
+    SetFolderCheckForTests(nullptr);
   }
   bool tavisk() const { return GetParam() == Program::Tavisk; }
 
@@ -78,6 +86,12 @@ class EvaluateMenu : public ::testing::TestWithParam<Program> {
     ASSERT_TRUE(Choose(form->PaintCategoryMapItem));
   }
   QString Path(const std::string& name) const { return QString::fromStdString(dir.file(name)); }
+  QString MissingFolderMessage(const QString& path) const {
+    return (tavisk()
+                ? QStringLiteral("ファイル %1 を保存できません。\n保存先のフォルダーがありません。")
+                : QStringLiteral("ﾌｧｲﾙ %1 を保存できません。\n保存先のﾌｫﾙﾀﾞｰがありません。"))
+        .arg(path);
+  }
 
   testing::TempDir dir;
   std::string first, second;
@@ -141,15 +155,18 @@ TEST_P(EvaluateMenu, AnExistingFileIsReplacedOnlyWhenTheStudentSaysSo) {
             3);
 }
 
-TEST_P(EvaluateMenu, AFileThatCannotBeCreatedIsTheProgramsError) {
+TEST_P(EvaluateMenu, AFailedSaveNamesTheFileAndTheReason) {
   PaintCategoryMap();
   modal.save(Path("no/map.dat"));
   ASSERT_TRUE(Choose(form->SaveCategoryMapItem));
-  const QString name = Path("no/map.dat");
-  EXPECT_EQ(modal.errors, QStringList{(tavisk() ? QStringLiteral("ファイル %1 を作成できません")
-                                                : QStringLiteral("ﾌｧｲﾙ %1 を作成できません"))
-                                          .arg(name)});
+  EXPECT_EQ(modal.errors, QStringList{MissingFolderMessage(Path("no/map.dat"))});
   EXPECT_FALSE(BusyCursorShown());
+  // The next save starts again in a folder the student can write, not in the
+  // one that failed.
+  modal.cancelSave();
+  ASSERT_TRUE(Choose(form->SaveCategoryMapItem));
+  EXPECT_EQ(modal.saveDialogs.back().fileName, "");
+  EXPECT_EQ(std::filesystem::path(modal.saveDialogs.back().initialDir.toStdString()), dir.path());
 }
 
 // The reference of the tests: patches of codes 0..8 (0, 7 and 8 are not
@@ -313,9 +330,7 @@ TEST_P(EvaluateMenu, TheTableIsSavedAsCsvFromTheDialog) {
   ASSERT_TRUE(Choose(form->AccuracyItem));
   EXPECT_EQ(modal.saveDialogs[0].filter, "CSVﾌｧｲﾙ (*.csv)|*.csv");
   EXPECT_EQ(std::filesystem::path(modal.saveDialogs[0].initialDir.toStdString()), dir.path());
-  EXPECT_EQ(modal.errors, QStringList{(tavisk() ? QStringLiteral("ファイル %1 を作成できません")
-                                                : QStringLiteral("ﾌｧｲﾙ %1 を作成できません"))
-                                          .arg(Path("no/table.csv"))});
+  EXPECT_EQ(modal.errors, QStringList{MissingFolderMessage(Path("no/table.csv"))});
   EXPECT_EQ(modal.questions.size(), 1);
   std::ifstream in(csv);
   std::string header, row1, row2;
@@ -329,11 +344,146 @@ TEST_P(EvaluateMenu, TheTableIsSavedAsCsvFromTheDialog) {
   EXPECT_EQ(row2.rfind("2,\"浅い水, 川\",", 0), 0u) << row2;
 }
 
+TEST_P(EvaluateMenu, SaveDialogsStartWhereTheStudentCanWrite) {
+  // The bands' folder is one the student may not write (as the sample scene
+  // under /usr/share): the first save starts in their documents folder.
+  const QString bands = QString::fromStdString(dir.path().string());
+  SetFolderCheckForTests([bands](const QString& folder) { return folder != bands; });
+  PaintCategoryMap();
+  modal.cancelSave();
+  ASSERT_TRUE(Choose(form->SaveCategoryMapItem));
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  EXPECT_EQ(modal.saveDialogs.back().initialDir,
+            documents.isEmpty() ? QDir::homePath() : documents);
+
+  // After a save elsewhere, the table's CSV starts in that folder.
+  std::filesystem::create_directory(dir.path() / "mine");
+  modal.save(Path("mine/map.dat"));
+  ASSERT_TRUE(Choose(form->SaveCategoryMapItem));
+  const std::string reference = testing::WriteBand(dir.file("truth.dat"), ReferenceCode);
+  modal.open(QString::fromStdString(reference)).then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<TfrmAccuracy&>(d);
+    modal.cancelSave();
+    dialog.btnSaveCsv->click();
+    dialog.btnOk->click();
+  });
+  ASSERT_TRUE(Choose(form->AccuracyItem));
+  EXPECT_EQ(modal.saveDialogs.back().initialDir, Path("mine"));
+  EXPECT_TRUE(modal.errors.isEmpty()) << modal.errors.join('\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, EvaluateMenu,
                          ::testing::Values(Program::Tavisk, Program::Pelundra),
                          [](const auto& info) {
                            return info.param == Program::Tavisk ? "Tavisk" : "Pelundra";
                          });
+
+}  // namespace
+}  // namespace quelvo
+
+namespace quelvo {
+namespace {
+
+using testing::ScriptedModal;
+
+TEST(SaveStartFolder, TheLastSaveThenTheBandsThenTheDocumentsThenHome) {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const struct {
+    QString lastSave;
+    QStringList writable;
+    QString start;
+  } cases[] = {
+      {"/work/mine/map.dat", {"/work/mine", "/bands", documents}, "/work/mine"},
+      {"", {"/work/mine", "/bands", documents}, "/bands"},
+      {"/work/gone/map.dat", {"/bands"}, "/bands"},
+      {"", {documents}, documents},
+      {"", {}, QDir::homePath()},
+  };
+  for (const auto& c : cases) {
+    const auto writable = [&](const QString& folder) { return c.writable.contains(folder); };
+    EXPECT_EQ(SaveStartFolder(c.lastSave, "/bands", writable), c.start)
+        << c.lastSave.toStdString() << " " << c.writable.join(' ').toStdString();
+  }
+  // The real check: a folder that exists and may be written.
+  testing::TempDir dir;
+  EXPECT_TRUE(FolderWritable(QString::fromStdString(dir.path().string())));
+  EXPECT_FALSE(FolderWritable(QString::fromStdString(dir.file("missing"))));
+  EXPECT_FALSE(FolderWritable(QString()));
+}
+
+// A name far longer than a column of numbers, in both scripts.
+const QString kLongNames[] = {
+    QStringLiteral("北の入り江の深くて暗い水（水深１０ｍ以上）"),
+    QStringLiteral("deep water of the northern bay, over 10 m"),
+    QStringLiteral("ｱｽﾌｧﾙﾄとｺﾝｸﾘｰﾄの市街地と工業地帯"),
+    QStringLiteral("水田"),
+    QString(),
+    QStringLiteral("雲"),
+};
+
+// The window, frame included, within the screen it opens on (the classroom
+// screens are run as ctest cases: 1024 x 768, and 1920 x 1080 at 1.5 times,
+// which leaves 1280 x 720); its minimum within both; resizable.
+void ExpectFitsTheScreen(const QWidget& window) {
+  const QRect screen = window.screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(window.frameGeometry())) << window.objectName().toStdString();
+  EXPECT_LE(window.width() + kFrameAllowanceWidth, screen.width());
+  EXPECT_LE(window.height() + kFrameAllowanceHeight, screen.height());
+  const QSize least = window.minimumSizeHint();
+  EXPECT_LE(least.width() + kFrameAllowanceWidth, 1024);
+  EXPECT_LE(least.height() + kFrameAllowanceHeight, 720);
+  EXPECT_NE(window.minimumSize(), window.maximumSize());
+}
+
+TEST(AdditionDialogs, FitTheScreenAndShowLongNamesWhole) {
+  ScriptedModal modal;
+  FileDialogState csv;
+  AccuracyView view;
+  view.errorPicture = Bitmap(kBandWidth, kBandHeight);
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    view.colors[k] = CategoryColors[k];
+    view.headers[k] = CategoryName(k, kLongNames[k - 1]);
+  }
+  TfrmAccuracy accuracy(modal, KanaWidth::Half, csv);
+  accuracy.Show(view);
+  accuracy.show();
+  QCoreApplication::processEvents();
+  ExpectFitsTheScreen(accuracy);
+  const QHeaderView* columns = accuracy.grdMatrix->horizontalHeader();
+  const QHeaderView* rows = accuracy.grdMatrix->verticalHeader();
+  EXPECT_EQ(columns->textElideMode(), Qt::ElideNone);
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(accuracy.grdMatrix->horizontalHeaderItem(k - 1)->text(),
+              QString::number(k) + "\n" + view.headers[k]);
+    EXPECT_GE(columns->sectionSize(k - 1),
+              columns->fontMetrics().horizontalAdvance(view.headers[k]) + 12);
+    EXPECT_GE(
+        rows->width(),
+        rows->fontMetrics().horizontalAdvance(QString::number(k) + " " + view.headers[k]) + 12);
+  }
+  EXPECT_EQ(accuracy.grdMatrix->horizontalHeaderItem(4)->text(), "5\n赤色");
+  EXPECT_EQ(accuracy.imgErrors->size(), QSize(512, 400));
+
+  TfrmCategoryStatistics statistics(KanaWidth::Half);
+  statistics.SetColumns({"色", "名前", "画素数", "平均1", "平均2"}, {30, 76, 48, 92, 92});
+  for (int k = 1; k <= kCategoryCount; ++k)
+    statistics.AddRow(CategoryColors[k], {CategoryName(k, kLongNames[k - 1]), "144", "1", "2"});
+  Bitmap diagram(512, 512);
+  statistics.SetDiagram(diagram, "4   ", "5   ");
+  statistics.show();
+  QCoreApplication::processEvents();
+  ExpectFitsTheScreen(statistics);
+  const QTableWidget* table = statistics.grdCategories;
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    SCOPED_TRACE(k);
+    const QString name = CategoryName(k, kLongNames[k - 1]);
+    EXPECT_EQ(statistics.Cell(k - 1, 1), name);
+    EXPECT_GE(table->columnWidth(1), table->fontMetrics().horizontalAdvance(name) + 12);
+  }
+  EXPECT_EQ(statistics.Cell(4, 1), "赤色");
+  EXPECT_EQ(statistics.imgDiagram->size(), QSize(512, 512));
+}
 
 }  // namespace
 }  // namespace quelvo

@@ -1,24 +1,35 @@
 #include "twoband/statistics_dialog.h"
 
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "scene/picture_widget.h"
 #include "scene/ui.h"
+#include "scene/window_fit.h"
 
 namespace quelvo {
 
 namespace {
 
-constexpr int kWidth = 856;
-constexpr int kHeight = 702;
 constexpr int kRowHeight = 20;
+// Room around a cell's text: the style's margins and the grid line.
+constexpr int kCellPadding = 16;
+// The table's height is that of its rows, at least of this many.
+constexpr int kShownRows = 6;
+// The diagram's panel: the main window's corner, the diagram at (8, 8).
+constexpr int kPanelSize = 8 + 512;
 constexpr int kDiagramLeft = 8;
-constexpr int kDiagramTop = 182;
+constexpr int kDiagramTop = 8;
+// The scene and the notes beside the diagram.
+constexpr int kSideWidth = 312;
 
 QColor ToQColor(Color c) {
   return QColor(RedOf(c), GreenOf(c), BlueOf(c));
@@ -30,51 +41,81 @@ TfrmCategoryStatistics::TfrmCategoryStatistics(KanaWidth width, QWidget* parent)
   setObjectName(QStringLiteral("frmCategoryStatistics"));
   setWindowTitle(width == KanaWidth::Full ? QStringLiteral("カテゴリー統計")
                                           : QStringLiteral("ｶﾃｺﾞﾘｰ統計"));
-  MakeFixedDialog(this, kWidth, kHeight);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  setSizeGripEnabled(true);
   setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
 
   grdCategories = new QTableWidget(this);
   grdCategories->setObjectName(QStringLiteral("grdCategories"));
-  grdCategories->setGeometry(8, 8, kWidth - 16, 166);
   grdCategories->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdCategories->setSelectionMode(QAbstractItemView::ContiguousSelection);
   grdCategories->verticalHeader()->hide();
   grdCategories->verticalHeader()->setDefaultSectionSize(kRowHeight);
   grdCategories->horizontalHeader()->setStretchLastSection(true);
   grdCategories->setWordWrap(false);
+  grdCategories->setTextElideMode(Qt::ElideNone);
+  grdCategories->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  FitTableHeight();
 
+  // The diagram and its axis labels on a panel laid out as the main window's
+  // corner, so that the labels sit where they sit there; where the dialog is
+  // smaller than the panel, it scrolls.
+  auto* panel = new QWidget;
+  panel->setObjectName(QStringLiteral("pnlDiagram"));
+  panel->setFixedSize(kPanelSize, kPanelSize);
   imgDiagram =
-      new PictureWidget(this, QStringLiteral("imgDiagram"), kDiagramLeft, kDiagramTop, 512, 512);
-  // Over the diagram as on the main window, shifted with it.
-  const int dx = kDiagramLeft - 8, dy = kDiagramTop - 8;
-  lblAxes[2] =
-      MakeAxisLabel(this, QStringLiteral("lblAxis3"), 192 + dx, 496 + dy, QStringLiteral("100"));
-  lblAxes[3] =
-      MakeAxisLabel(this, QStringLiteral("lblAxis4"), 392 + dx, 496 + dy, QStringLiteral("200"));
-  lblAxes[4] =
-      MakeAxisLabel(this, QStringLiteral("lblAxis5"), 8 + dx, 312 + dy, QStringLiteral("100"));
-  lblAxes[5] =
-      MakeAxisLabel(this, QStringLiteral("lblAxis6"), 8 + dx, 112 + dy, QStringLiteral("200"));
-  lblAxes[0] = MakeAxisLabel(this, QStringLiteral("lblAxis1"), 507 + dx, 496 + dy, QString());
-  lblAxes[1] = MakeAxisLabel(this, QStringLiteral("lblAxis2"), 8 + dx, 8 + dy, QString());
+      new PictureWidget(panel, QStringLiteral("imgDiagram"), kDiagramLeft, kDiagramTop, 512, 512);
+  lblAxes[2] = MakeAxisLabel(panel, QStringLiteral("lblAxis3"), 192, 496, QStringLiteral("100"));
+  lblAxes[3] = MakeAxisLabel(panel, QStringLiteral("lblAxis4"), 392, 496, QStringLiteral("200"));
+  lblAxes[4] = MakeAxisLabel(panel, QStringLiteral("lblAxis5"), 8, 312, QStringLiteral("100"));
+  lblAxes[5] = MakeAxisLabel(panel, QStringLiteral("lblAxis6"), 8, 112, QStringLiteral("200"));
+  lblAxes[0] = MakeAxisLabel(panel, QStringLiteral("lblAxis1"), 507, 496, QString());
+  lblAxes[1] = MakeAxisLabel(panel, QStringLiteral("lblAxis2"), 8, 8, QString());
+  auto* diagramScroll = new PictureScrollArea(panel, this);
+  diagramScroll->setObjectName(QStringLiteral("scrDiagram"));
 
-  const int right = kDiagramLeft + 512 + 8;
-  lblScene = MakeLabel(this, QStringLiteral("lblScene"), right, kDiagramTop, QString());
+  lblScene = new QLabel(this);
+  lblScene->setObjectName(QStringLiteral("lblScene"));
+  lblScene->setTextFormat(Qt::PlainText);
   lblScene->setWordWrap(true);
   lblScene->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lblScene->setGeometry(right, kDiagramTop, kWidth - 8 - right, 72);
+  lblScene->setMinimumWidth(kSideWidth);
 
   memNotes = new QPlainTextEdit(this);
   memNotes->setObjectName(QStringLiteral("memNotes"));
   memNotes->setReadOnly(true);
   memNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  memNotes->setGeometry(right, kDiagramTop + 80, kWidth - 8 - right, 512 - 80 - 32);
+  memNotes->setMinimumWidth(kSideWidth);
 
   btnOk = new QPushButton(QStringLiteral("OK"), this);
   btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setGeometry(kWidth - 8 - 75, kDiagramTop + 512 - 24, 75, 24);
+  btnOk->setMinimumSize(75, 24);
   btnOk->setDefault(true);
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+
+  // The table on top; below it the diagram, and beside it the scene, the
+  // notes and OK.
+  auto* side = new QVBoxLayout;
+  side->addWidget(lblScene);
+  side->addWidget(memNotes, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btnOk);
+  side->addLayout(buttons);
+  auto* lower = new QHBoxLayout;
+  lower->setSpacing(0);
+  lower->addWidget(diagramScroll, 1);
+  lower->addSpacing(8);
+  lower->addLayout(side, 0);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 8, 8);
+  layout->setSpacing(0);
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(8, 8, 0, 0);
+  top->addWidget(grdCategories);
+  layout->addLayout(top);
+  layout->addLayout(lower, 1);
 }
 
 void TfrmCategoryStatistics::SetColumns(const QStringList& captions, const QList<int>& widths) {
@@ -98,6 +139,20 @@ void TfrmCategoryStatistics::AddRow(Color chip, const QStringList& cells) {
                                   : (Qt::AlignRight | Qt::AlignVCenter));
     grdCategories->setItem(row, c + 1, item);
   }
+  FitTableHeight();
+  // The name whole: its column widens to the longest (the table then scrolls).
+  if (!cells.isEmpty() && grdCategories->columnCount() > 1) {
+    const int need = grdCategories->fontMetrics().horizontalAdvance(cells[0]) + kCellPadding;
+    if (need > grdCategories->columnWidth(1)) grdCategories->setColumnWidth(1, need);
+  }
+}
+
+void TfrmCategoryStatistics::FitTableHeight() {
+  // Every row without scrolling, and room for the scroll bar long names bring.
+  const int rows = std::max(grdCategories->rowCount(), kShownRows);
+  const int bar = grdCategories->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  grdCategories->setFixedHeight(grdCategories->horizontalHeader()->sizeHint().height() +
+                                rows * kRowHeight + 2 * grdCategories->frameWidth() + bar);
 }
 
 void TfrmCategoryStatistics::SetScene(const QString& text) {
@@ -111,7 +166,7 @@ void TfrmCategoryStatistics::SetNotes(const QString& text) {
 void TfrmCategoryStatistics::SetDiagram(const Bitmap& picture, const QString& firstBand,
                                         const QString& secondBand) {
   imgDiagram->assign(picture);
-  SetRightAlignedText(lblAxes[0], firstBand, kDiagramLeft + 505);
+  SetRightAlignedText(lblAxes[0], firstBand, 513);
   SetAutoSizeText(lblAxes[1], secondBand);
 }
 
@@ -126,7 +181,11 @@ int TfrmCategoryStatistics::RowCount() const {
 
 void TfrmCategoryStatistics::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  CentreOnScreen(this);
+  FitOnScreen(this);
+}
+
+QString CategoryName(int code, const QString& typed) {
+  return QString::fromStdString(CategoryName(code, typed.toStdString()));
 }
 
 QString SceneFilesText(const SceneSource& scene) {

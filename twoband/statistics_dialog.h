@@ -50,7 +50,14 @@ class TfrmCategoryStatistics : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  void FitTableHeight();
 };
+
+// The name of category 1..6 as the statistics and the accuracy show it: the
+// typed text, or the colour in words where the field is empty.
+QString CategoryName(int code, const QString& typed);
 
 // The two band files of a scene by name: "first.dat / second.dat", with a
 // word where a plane holds no file or only part of one.

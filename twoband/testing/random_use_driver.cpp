@@ -187,7 +187,8 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
             dialog.btnOk->click();
           });
         }
-      } else if (item == form.About1 || item == form.InfoItem) {
+      } else if (item == form.About1 || item == form.InfoItem ||
+                 item->objectName() == "GuideItem") {
         if (rnd.Chance(50))
           modal.ok();
         else
