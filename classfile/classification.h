@@ -21,13 +21,6 @@
 #include "scene/stretch.h"
 #include "twoband/categories.h"
 
-namespace quelvo {
-
-// The program a classification belongs to.
-enum class Program { Tavisk, Pelundra };
-
-}  // namespace quelvo
-
 namespace quelvo::classfile {
 
 // The program a classification belongs to, named on the file's first line.

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QMenu>
 
+#include "classfile/classification.h"
 #include "levelslice/tavisk_guide.h"
 #include "scene/command.h"
 #include "scene/guide_dialog.h"
@@ -88,6 +89,7 @@ void TMainForm::MakeCategoryItemClick() {
   SettingBoxes.clear();
   ++CategorySetting;
   EmptyEditFields();
+  UpdateClassificationItems();
 }
 
 void TMainForm::CategorySwatchClicked(int code) {
@@ -123,6 +125,26 @@ void TMainForm::imgSetCategoryMouseUp(int X, int Y) {
   // The next box needs another swatch click, even for the same category; the
   // file, view and help menus wait for the painting.
   SetState(kBoxEnds);
+}
+
+classfile::Program TMainForm::ClassificationProgram() const {
+  return classfile::Program::Tavisk;
+}
+
+void TMainForm::AddClassification(classfile::Classification& classification) const {
+  for (const DraggedBox& box : SettingBoxes)
+    classification.boxes.push_back({box.code, box.low1, box.high1, box.low2, box.high2});
+}
+
+void TMainForm::ReplayClassification(const classfile::Classification& classification) {
+  WholeScatterItemClick();
+  MakeCategoryItemClick();
+  TypeNames(classification);
+  for (const classfile::Box& box : classification.boxes) {
+    CategorySwatchClicked(box.code);
+    const classfile::DragPoints drag = classfile::DragOfBox(box);
+    ReplayDrag(imgSetCategory, drag.start, drag.end);
+  }
 }
 
 }  // namespace quelvo::tavisk

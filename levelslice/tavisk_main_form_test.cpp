@@ -399,11 +399,18 @@ TEST_F(TaviskWindow, MenusThroughAWholeSetting) {
   const bool statistics[] = {false, false, false, false, false, false, true, true,
                              true,  true,  true,  true,  true,  true,  true};
   ASSERT_EQ(std::size(statistics), std::size(rows));
+  // "分類ﾌｧｲﾙ保存(&S)..." while the current setting has a box; opening one is
+  // always offered with the file menu.
+  const bool saveOffered[] = {false, false, false, false, false, false, true, true,
+                              true,  true,  false, true,  true,  true,  true};
+  ASSERT_EQ(std::size(saveOffered), std::size(rows));
   std::size_t step = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.step);
     row.action();
     EXPECT_EQ(StateOf(f), row.want);
+    EXPECT_TRUE(f.OpenClassificationItem->isEnabled());
+    EXPECT_EQ(f.SaveClassificationItem->isEnabled(), saveOffered[step]);
     EXPECT_EQ(f.CategoryStatisticsItem->isEnabled(), statistics[step]);
     EXPECT_EQ(testing::EvaluationState(f), evaluation[step++]);
   }

@@ -120,6 +120,7 @@ void TMainForm::TrainingAreaItemClick() {
   TrainingMode = true;
   CategoryUsed.fill(false);
   EmptyEditFields();
+  UpdateClassificationItems();
 }
 
 void TMainForm::CategorySwatchClicked(int code) {
@@ -150,9 +151,12 @@ void TMainForm::TrainingAreaMouseUp(int X, int Y) {
   TrainingArea& area = TrainingAreas[CurrentCategory];
   area = {true, corner1, corner2, TrainingAreaPixels(corner1, corner2), false, d.Scene};
   if (CurrentCategory != 0) CategoryStatisticsItem->setEnabled(true);
+  EffectiveAreas[CurrentCategory].reset();
   ComputeCategoryStatistics(d.FirstBandPlane, d.SecondBandPlane, corner1, corner2,
                             Categories[CurrentCategory]);
   area.complete = true;
+  EffectiveAreas[CurrentCategory] = classfile::AreaOfDrag(corner1, corner2);
+  Trained[CurrentCategory] = true;
   SetState(kTrainingAreaTaken);
 }
 
@@ -187,6 +191,79 @@ void TMainForm::DrawDiscriminantMap() {
   // Once a category takes part every cell is coloured: the grid comes again.
   DrawScatterGrid(imgSetCategory->picture());
   imgSetCategory->update();
+}
+
+classfile::Program TMainForm::ClassificationProgram() const {
+  return classfile::Program::Pelundra;
+}
+
+bool TMainForm::HasClassification() const {
+  for (int k = 1; k <= kCategoryCount; ++k)
+    if (CategoryUsed[k] && Trained[k]) return true;
+  return false;
+}
+
+namespace {
+
+constexpr std::pair<RejectLevel, double> kRejectLevelsAsWritten[] = {{RejectLevel::P90, 0.90},
+                                                                     {RejectLevel::P95, 0.95},
+                                                                     {RejectLevel::P99, 0.99},
+                                                                     {RejectLevel::P999, 0.999}};
+
+}  // namespace
+
+void TMainForm::AddClassification(classfile::Classification& classification) const {
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    if (!CategoryUsed[k]) continue;
+    const TCategory& r = Categories[k];
+    classification.categories.push_back(
+        {k, EffectiveAreas[k], r.Mean1, r.Mean2, r.Var1, r.Var2, r.Cov12});
+  }
+  for (const auto& [level, written] : kRejectLevelsAsWritten)
+    if (RejectThreshold == level) classification.reject = written;
+}
+
+void TMainForm::CheckReplay(const classfile::Classification& classification) const {
+  // A drag whose end lies one column left of or one line above its start
+  // takes no pixel and stops the statistics with an error: such an area is
+  // refused before anything is replayed.
+  for (std::size_t i = 0; i < classification.categories.size(); ++i) {
+    const classfile::TrainedCategory& t = classification.categories[i];
+    if (!t.area) continue;
+    const classfile::DragPoints drag = classfile::DragOfArea(*t.area);
+    const Point end = LimitToScene(drag.end);
+    const classfile::TrainingRectangle limited =
+        classfile::AreaOfDrag({drag.start.x + 1, drag.start.y + 1}, {end.x + 1, end.y + 1});
+    if (limited.corner2.x == limited.corner1.x - 1 || limited.corner2.y == limited.corner1.y - 1)
+      throw classfile::ClassFileError(classfile::ClassFileErrorKind::OutOfRange,
+                                      "training[" + std::to_string(i + 1) + "].area");
+  }
+}
+
+void TMainForm::ReplayClassification(const classfile::Classification& classification) {
+  TrainingAreaItemClick();
+  TypeNames(classification);
+  for (const classfile::TrainedCategory& t : classification.categories) {
+    CategorySwatchClicked(t.code);
+    if (!t.area) continue;
+    const classfile::DragPoints drag = classfile::DragOfArea(*t.area);
+    ReplayDrag(imgMapOverlay, drag.start, drag.end);
+  }
+  // The statistics exactly as stored, wherever they were trained.
+  for (const classfile::TrainedCategory& t : classification.categories) {
+    TCategory& r = Categories[t.code];
+    r.Mean1 = t.Mean1;
+    r.Mean2 = t.Mean2;
+    r.Var1 = t.Var1;
+    r.Var2 = t.Var2;
+    r.Cov12 = t.Cov12;
+    EffectiveAreas[t.code] = t.area;
+    Trained[t.code] = true;
+  }
+  RejectThreshold = RejectLevel::None;
+  if (classification.reject)
+    for (const auto& [level, written] : kRejectLevelsAsWritten)
+      if (*classification.reject == written) RejectThreshold = level;
 }
 
 }  // namespace quelvo::pelundra

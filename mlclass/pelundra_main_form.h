@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "classfile/classification.h"
 #include "mlclass/category_report.h"
 #include "mlclass/discriminant.h"
 #include "mlclass/statistics.h"
@@ -75,9 +77,25 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   // Fills the dialog from the records and the kept areas.
   void FillCategoryStatistics(TfrmCategoryStatistics& dialog);
 
+  // For classification files, by code: the area of the last training drag
+  // whose statistics the record holds (none when the statistics came from a
+  // file without one, or a drag of no pixel stopped them), and whether the
+  // record holds statistics of a drag or a file at all.
+  std::array<std::optional<classfile::TrainingRectangle>, kCategoryCount + 1> EffectiveAreas{};
+  CategoryFlags Trained{};
+
  protected:
   // A mouse button released over a swatch (shpBlue .. shpMagenta).
   void CategorySwatchClicked(int code) override;
+  // Classification files: the categories taking part with their effective
+  // areas and statistics, replayed as a training phase: the names, a swatch
+  // click and a drag for each category in ascending codes, then the stored
+  // statistics set as stored.
+  classfile::Program ClassificationProgram() const override;
+  bool HasClassification() const override;
+  void AddClassification(classfile::Classification& classification) const override;
+  void CheckReplay(const classfile::Classification& classification) const override;
+  void ReplayClassification(const classfile::Classification& classification) override;
   // A finished drag on the overlay: the rectangle's scatter diagram or a
   // training area, as the flags say.
   void OverlayDragEnds(int X, int Y) override;

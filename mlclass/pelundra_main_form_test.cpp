@@ -525,6 +525,13 @@ TEST_F(PelundraWindow, EveryCommandLeavesTheStateOfTheTables) {
   const bool statistics[] = {false, false, false, true, true, true, true, true, true,
                              true,  true,  true,  true, true, true, true, true, true};
   ASSERT_EQ(std::size(statistics), std::size(rows));
+  // "分類ﾌｧｲﾙ保存(&S)..." while a category taking part has statistics of a
+  // training area: from the first area until the next training phase clears
+  // the categories taking part (the stray drag gives none); opening one is
+  // always offered with the file menu.
+  const bool saveOffered[] = {false, false, false, true,  true,  true,  true,  true,  true,
+                              true,  true,  false, false, false, false, false, false, false};
+  ASSERT_EQ(std::size(saveOffered), std::size(rows));
   std::size_t step = 0;
   const StateOrder order(f);
   for (const Row& row : rows) {
@@ -535,6 +542,8 @@ TEST_F(PelundraWindow, EveryCommandLeavesTheStateOfTheTables) {
     // exactly when the operation menu is.
     EXPECT_TRUE(f.RejectThresholdItem->isEnabled());
     EXPECT_FALSE(BusyCursorShown());
+    EXPECT_TRUE(f.OpenClassificationItem->isEnabled());
+    EXPECT_EQ(f.SaveClassificationItem->isEnabled(), saveOffered[step]);
     EXPECT_EQ(f.CategoryStatisticsItem->isEnabled(), statistics[step]);
     EXPECT_EQ(testing::EvaluationState(f), evaluation[step++]);
   }

@@ -154,10 +154,21 @@ void TMainForm::CreateMenus() {
 
 void TMainForm::OpenItemClick() {
   if (!modal_.openFile(this, OpenDialog)) return;  // cancelled: nothing changes
+  OpenBandFile(OpenDialog.fileName);
+}
+
+void TMainForm::OpenBandFileNamed(const QString& path) {
+  RunCommand(modal_, this, KanaWidth::Half, [&] {
+    OpenDialog.fileName = path;  // the next Open starts beside it
+    OpenBandFile(path);
+  });
+}
+
+void TMainForm::OpenBandFile(const QString& path) {
   SetBusyCursor(true);
   data_->Range = {0, 255};
 
-  ReadBandFile(OpenedFileBytes(OpenDialog.fileName), data_->HeaderBytes, data_->BandPlane);
+  ReadBandFile(OpenedFileBytes(path), data_->HeaderBytes, data_->BandPlane);
   TakeHeaderFields(data_->HeaderBytes, data_->Header);
 
   data_->Histogram = BuildBandHistogram(data_->BandPlane);

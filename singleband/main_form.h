@@ -45,6 +45,9 @@ class TMainForm : public QMainWindow {
 
   // Menu commands.
   void OpenItemClick();
+  // Open with the band file named (the command line): what Open does after
+  // its dialog, a failure shown in the error box as Open shows it.
+  void OpenBandFileNamed(const QString& path);
   void GrayScaleItemClick();
   void PseudoColorItemClick();
   void PseudoNewItemClick();
@@ -98,6 +101,8 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TfrmSetRange> frmSetRange;
 
  private:
+  // What Open does with the file chosen.
+  void OpenBandFile(const QString& path);
   void CreateControls();
   void CreateMenus();
   // The frame every view command runs: the range dialog (for the views that

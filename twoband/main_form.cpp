@@ -56,6 +56,11 @@ TwoBandMainForm::TwoBandMainForm(const TwoBandProgram& program, Modal& modal)
   ReferenceDialog.filter = kAllFilesFilter;
   AccuracyCsvDialog.filter = QStringLiteral("CSVﾌｧｲﾙ (*.csv)|*.csv");
   AccuracyCsvDialog.defaultExt = QStringLiteral("csv");
+  // Classification files: the first opening starts where the worked examples are.
+  ClassificationOpenDialog.filter = QStringLiteral("分類ﾌｧｲﾙ (*.qcls)|*.qcls");
+  ClassificationOpenDialog.initialDir = OpenDialog.initialDir;
+  ClassificationSaveDialog.filter = ClassificationOpenDialog.filter;
+  ClassificationSaveDialog.defaultExt = QStringLiteral("qcls");
   CreateControls();
   CreateMenus();
   RegisterControls();
@@ -169,6 +174,10 @@ void TwoBandMainForm::CreateMenus() {
   OpenItem->setStatusTip(QStringLiteral("ﾌｧｲﾙを開く"));
   SavePictureItem =
       AddItem(FileMenu, "SavePictureItem", QStringLiteral("ﾋﾟｸﾁｬｰ保存(&P)..."), false);
+  OpenClassificationItem =
+      AddItem(FileMenu, "OpenClassificationItem", QStringLiteral("分類ﾌｧｲﾙを開く(&L)..."), true);
+  SaveClassificationItem =
+      AddItem(FileMenu, "SaveClassificationItem", QStringLiteral("分類ﾌｧｲﾙ保存(&S)..."), false);
   N1 = FileMenu->addSeparator();
   N1->setObjectName(QStringLiteral("N1"));
   ExitItem = AddItem(FileMenu, "ExitItem", QStringLiteral("終了(&X)"), true);
@@ -247,6 +256,8 @@ void TwoBandMainForm::ConnectCommands() {
   Connect(OpenItem, [this] { OpenItemClick(); });
   Connect(SavePictureItem,
           [this] { SavePictureItemClick(modal_, ClientArea, *imgSavePic, SaveDialog); });
+  Connect(OpenClassificationItem, [this] { OpenClassificationItemClick(); });
+  Connect(SaveClassificationItem, [this] { SaveClassificationItemClick(); });
   Connect(ExitItem, [this] { close(); });
   Connect(ImageItem, [this] { ImageItemClick(); });
   Connect(WholeScatterItem, [this] { WholeScatterItemClick(); });
@@ -321,6 +332,7 @@ void TwoBandMainForm::SetState(std::string_view command, const QString& given) {
       break;
   }
   if (effect.message) SetMessage(QString::fromStdString(*effect.message));
+  UpdateClassificationItems();
 }
 
 void TwoBandMainForm::Apply(const StateChange& change) {

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -41,6 +42,11 @@ namespace quelvo {
 class ColorSwatch;
 class PictureWidget;
 class TfrmInfo;
+namespace classfile {
+enum class Program;  // the program a classification file belongs to
+struct Classification;
+struct OpenedClassification;
+}  // namespace classfile
 
 // The drag on a picture (the overlay, or imgSetCategory where a program drags
 // on the diagram), in pixels of the dragged picture; positions may lie outside
@@ -134,6 +140,27 @@ class TwoBandMainForm : public QMainWindow {
   void imgMapOverlayMouseMove(int X, int Y);
   void imgMapOverlayMouseUp(int X, int Y);
 
+  // Classification files (.qcls): "分類ﾌｧｲﾙを開く(&L)..." and
+  // "分類ﾌｧｲﾙ保存(&S)...".
+  void OpenClassificationItemClick();
+  void SaveClassificationItemClick();
+  // Opening is a replay: the bands are opened with the file's ranges (no
+  // prompt, no dialog), then the program does the student's steps (the
+  // category command, the names typed, the swatch clicks and drags) as they
+  // gave the classification. The file and its bands are read and checked
+  // first: on any fault one message names the file and what is wrong, and
+  // the window stays as it was.
+  void OpenClassificationFile(const QString& path);
+  // Writes what reproduces the classification of the window to path (no
+  // question); a fault is shown in the error box.
+  void SaveClassificationFile(const QString& path);
+  // Open with the two band files named instead of the prompts and the file
+  // dialogs; each range is asked in its display-range dialog as Open asks it.
+  void OpenBandFiles(const QString& first, const QString& second);
+  // The command line: one file opens as a classification, two as the bands;
+  // a failure is shown as the menu command shows it.
+  void OpenFromCommandLine(const QStringList& files);
+
   // Shows or hides the six axis labels; showing brings them to the front.
   void ShowScatterLabels(bool visible);
 
@@ -186,6 +213,10 @@ class TwoBandMainForm : public QMainWindow {
   QMenu* FileMenu = nullptr;
   QAction* OpenItem = nullptr;
   QAction* SavePictureItem = nullptr;
+  QAction* OpenClassificationItem = nullptr;
+  // Enabled while the window holds a classification to save (the program
+  // says when) over two band files read whole.
+  QAction* SaveClassificationItem = nullptr;
   QAction* N1 = nullptr;
   QAction* ExitItem = nullptr;
   QMenu* ViewMenu = nullptr;
@@ -218,6 +249,8 @@ class TwoBandMainForm : public QMainWindow {
   FileDialogState CategoryMapDialog;  // where category maps are saved
   FileDialogState ReferenceDialog;    // the reference data of the accuracy check
   FileDialogState AccuracyCsvDialog;  // where its tables are saved
+  FileDialogState ClassificationOpenDialog;
+  FileDialogState ClassificationSaveDialog;
   // The version and scene-information dialogs, made when first shown.
   TAboutBox& AboutBox();
   TfrmInfo& frmInfo();
@@ -240,6 +273,23 @@ class TwoBandMainForm : public QMainWindow {
   virtual void OverlayDragEnds(int X, int Y) { RectangleScatter(X, Y); }
   // "ｶﾃｺﾞﾘｰ統計(&S)...": each program shows what its classifier holds.
   virtual void CategoryStatisticsItemClick() {}
+  // --- Classification files: each program's part ---
+  virtual classfile::Program ClassificationProgram() const;
+  // Whether the program holds a classification to save.
+  virtual bool HasClassification() const { return false; }
+  // Adds the program's part to the classification being saved.
+  virtual void AddClassification(classfile::Classification& classification) const {
+    (void)classification;
+  }
+  // What the replay could not do, checked before the window is touched;
+  // raises classfile::ClassFileError.
+  virtual void CheckReplay(const classfile::Classification& classification) const {
+    (void)classification;
+  }
+  // The student's steps after the bands are opened.
+  virtual void ReplayClassification(const classfile::Classification& classification) {
+    (void)classification;
+  }
 
   // --- Helpers for the programs' commands ---
   // Connects a menu item to a command run through the default error handler.
@@ -277,6 +327,13 @@ class TwoBandMainForm : public QMainWindow {
   // Holds the evaluation menu open with the category statistics alone (a
   // classification that failed), or lets it follow the view menu again.
   void OfferOnlyStatistics(bool only);
+  // The six names typed into the edit fields.
+  void TypeNames(const classfile::Classification& classification);
+  // A drag on the picture through its mouse handlers: down at start, one
+  // move to end, up at end.
+  void ReplayDrag(PictureWidget* picture, Point start, Point end);
+  // Offers the classification's save when there is one to save.
+  void UpdateClassificationItems();
 
  private:
   void CreateControls();
@@ -288,6 +345,12 @@ class TwoBandMainForm : public QMainWindow {
   // Every control a state row may name, by object name; checks the rows.
   void RegisterControls();
   void Apply(const StateChange& change);
+  // The header of a band file just read taken into the fields and the
+  // scene's source, as Open takes it.
+  void TakeBandHeader(const QString& path, bool first);
+  // Open from a classification file whose bands are read already.
+  void OpenClassification(const classfile::OpenedClassification& opened, const QString& path);
+  classfile::Classification CurrentClassification(const std::string& classFile) const;
   // Notes that a category map has just been painted (the painting keeps its
   // codes), or forgets that one was painted (Open), and offers the evaluation
   // items accordingly.

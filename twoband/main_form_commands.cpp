@@ -54,6 +54,13 @@ BandHistogram TwoBandMainForm::ReadBand(const QString& path, BandPlane& plane, b
   PlaneSource& source = first ? d.Scene.first : d.Scene.second;
   source = {path.toStdString(), {}, false};
   ReadBandFile(OpenedFileBytes(path), d.HeaderBytes, plane);
+  TakeBandHeader(path, first);
+  return BuildBandHistogram(plane);
+}
+
+void TwoBandMainForm::TakeBandHeader(const QString& path, bool first) {
+  TwoBandData& d = *data_;
+  PlaneSource& source = first ? d.Scene.first : d.Scene.second;
   if (first) {
     TakeHeaderFields(d.HeaderBytes, d.Header);
     d.FirstBandHeader = d.HeaderBytes;
@@ -61,9 +68,7 @@ BandHistogram TwoBandMainForm::ReadBand(const QString& path, BandPlane& plane, b
     TakeSecondBand(d.HeaderBytes, d.Header);
     d.SecondBandHeader = d.HeaderBytes;
   }
-  source.band = first ? d.Header.Band : d.Header.SecondBand;
-  source.whole = true;
-  return BuildBandHistogram(plane);
+  source = {path.toStdString(), first ? d.Header.Band : d.Header.SecondBand, true};
 }
 
 DisplayRange TwoBandMainForm::AskRange(const BandHistogram& histogram) {

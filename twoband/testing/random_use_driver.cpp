@@ -168,6 +168,19 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
           else
             d.close();
         });
+      } else if (item == form.SaveClassificationItem) {
+        if (rnd.Chance(20)) {
+          modal.cancelSave();
+        } else {
+          modal.save(QString::fromStdString(dir.file("work.qcls")));
+          rnd.Chance(70) ? modal.yes() : modal.no();  // asked when the file exists
+        }
+      } else if (item == form.OpenClassificationItem) {
+        // The file saved last (when there is one), or any other file.
+        if (rnd.Chance(15))
+          modal.cancelOpen();
+        else
+          modal.open(QString::fromStdString(rnd.Chance(70) ? dir.file("work.qcls") : anyFile()));
       } else if (item == form.CategoryStatisticsItem) {
         rnd.Chance(50) ? modal.ok() : modal.closeBox();
       } else if (item == form.AccuracyItem) {
@@ -223,7 +236,9 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
     SCOPED_TRACE("seed " + std::to_string(run.seed) + ", step " + std::to_string(step) + ": " +
                  action);
     for (const QString& e : modal.errors)
-      ASSERT_TRUE(readErrors.count(e) || e.endsWith("は整数ではありません")) << e.toStdString();
+      ASSERT_TRUE(readErrors.count(e) || e.endsWith("は整数ではありません") ||
+                  e.startsWith("分類ファイル ") || e.startsWith("分類ﾌｧｲﾙ "))
+          << e.toStdString();
     // A computation of the discriminant map leaves the failure mark exactly
     // when it reported an error; a new training phase takes it away.
     const bool failed = form.OnlyStatisticsOffered();
