@@ -58,7 +58,7 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
       quelvo::pelundra::RejectLevel::None;  // chosen with "棄却しきい値(&R)..."
   // The threshold the last computed discriminant map applied (the statistics
   // say which).
-  RejectLevel LastMapReject = RejectLevel::None;
+  std::optional<RejectLevel> LastMapReject;  // none before the first map
 
   void TrainingAreaItemClick();
   void DiscriminantItemClick();

@@ -218,6 +218,18 @@ TEST_P(EvaluateMenu, AccuracyOfThePaintedMapAgainstAReference) {
         dialog.lblOverall->text().contains(QStringLiteral("%1 / %2 = ").arg(correct).arg(assessed)))
         << dialog.lblOverall->text().toStdString();
     EXPECT_TRUE(dialog.lblNotAssessed->text().endsWith(": " + QString::number(notAssessed)));
+    // Each code not assessed, with the pixels the map left without a category.
+    QStringList noCategory;
+    for (int r : {0, 7, 8}) {
+      int pixels = 0;
+      for (int m = 0; m <= 6; ++m) pixels += count[r][m];
+      noCategory << (tavisk() ? QStringLiteral("　コード%1: %2 画素、うちカテゴリーなし %3")
+                              : QStringLiteral("　ｺｰﾄﾞ%1: %2 画素、うちｶﾃｺﾞﾘｰなし %3"))
+                        .arg(r)
+                        .arg(pixels)
+                        .arg(count[r][0]);
+    }
+    EXPECT_EQ(dialog.lblNoCategory->text(), noCategory.join('\n'));
     // Headers: the colour chip and the typed name, or the colour in words.
     const QTableWidgetItem* green = dialog.grdMatrix->horizontalHeaderItem(2);
     EXPECT_EQ(green->text(), "3\n森林");
