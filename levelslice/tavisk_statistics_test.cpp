@@ -196,6 +196,7 @@ TEST_F(TaviskStatistics, SaysWhichBoxesOfTheSettingOverlapAndWhichWins) {
     names[k] = CategoryName(k, form.edits[k]->text()).toStdString();
   const QString text = QString::fromStdString(BoxOverlapsText(form.SettingBoxes, names));
   ASSERT_TRUE(text.contains("畑")) << text.toStdString();
+  ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
   ShowStatistics([&](TfrmCategoryStatistics& d) {
     EXPECT_TRUE(d.memNotes->toPlainText().contains(text))
         << d.memNotes->toPlainText().toStdString();
@@ -204,6 +205,7 @@ TEST_F(TaviskStatistics, SaysWhichBoxesOfTheSettingOverlapAndWhichWins) {
   StartSetting();
   EXPECT_TRUE(form.SettingBoxes.empty());
   DragBox(form.shpRed, 80, 120, 50, 80);
+  ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
   ShowStatistics(
       [&](TfrmCategoryStatistics& d) { EXPECT_FALSE(d.memNotes->toPlainText().contains(text)); });
 }

@@ -175,6 +175,10 @@ TEST_P(TwoBandWindow, StartsWithItsControlsAndMenus) {
          want.mid(help);
   // The category statistics, an addition, after the separator.
   want.insert(want.indexOf("ﾍﾙﾌﾟ(&H)"), "  ｶﾃｺﾞﾘｰ統計(&S)... -");
+  // The classification files, an addition, after the picture export.
+  const qsizetype picture = want.indexOf("  ﾋﾟｸﾁｬｰ保存(&P)... -");
+  want.insert(picture + 1, "  分類ﾌｧｲﾙ保存(&S)... -");
+  want.insert(picture + 1, "  分類ﾌｧｲﾙを開く(&L)...");
   EXPECT_EQ(menu, want);
   EXPECT_EQ(f.OpenItem->statusTip(), "ﾌｧｲﾙを開く");
   EXPECT_EQ(f.ExitItem->statusTip(), "ｱﾌﾟﾘｹｰｼｮﾝの終了");
