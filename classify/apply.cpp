@@ -92,8 +92,7 @@ std::optional<DiscriminantTrouble> ExplainDiscriminantFailure(const Classificati
     const std::tuple<int, int> pair{figures.failure->b, figures.failure->a};
     if (!first || pair < firstPair) {
       // The reason begins with the category's name as the statistics show it.
-      const std::string name =
-          CategoryName(t.code, c.names[static_cast<std::size_t>(t.code - 1)]);
+      const std::string name = CategoryName(t.code, c.names[static_cast<std::size_t>(t.code - 1)]);
       first = DiscriminantTrouble{t.code, pelundra::TroubleText(record, figures, name)};
       firstPair = pair;
     }

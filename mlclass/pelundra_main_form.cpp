@@ -6,8 +6,8 @@
 #include <QMenu>
 
 #include "mlclass/discriminant.h"
-#include "mlclass/reject_dialog.h"
 #include "mlclass/pelundra_guide.h"
+#include "mlclass/reject_dialog.h"
 #include "scene/command.h"
 #include "scene/guide_dialog.h"
 #include "scene/picture_widget.h"

@@ -2,8 +2,8 @@
 // them a single pixel: every category examined (the discriminant's failure
 // search included), the ellipses drawn over the whole-scene diagram (the
 // 99 % threshold's among them), every pair's separability and each area's
-// histograms for the mixed-area check, the dialog built, shown and painted once, then closed. It should fit in one
-// 60 Hz frame (16.7 ms).
+// histograms for the mixed-area check, the dialog built, shown and painted once, then closed. It
+// should fit in one 60 Hz frame (16.7 ms).
 #include <benchmark/benchmark.h>
 
 #include <QDialog>
