@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStringList>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -139,6 +140,7 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
   lblOverall = plainLabel("lblOverall");
   lblKappa = plainLabel("lblKappa");
   lblNotAssessed = plainLabel("lblNotAssessed");
+  lblNoCategory = plainLabel("lblNoCategory");
   lblNote = plainLabel("lblNote");
   lblNote->setWordWrap(true);
   lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -191,6 +193,7 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
   left->addWidget(lblOverall);
   left->addWidget(lblKappa);
   left->addWidget(lblNotAssessed);
+  left->addWidget(lblNoCategory);
   left->addSpacing(4);
   left->addWidget(lblNote);
   auto* pictureSide = new QWidget;
@@ -285,6 +288,17 @@ void TfrmAccuracy::Show(const AccuracyView& view) {
   lblNotAssessed->setText(K("評価対象外の画素（参照のコードが１～６以外）: %1",
                             "評価対象外の画素（参照のｺｰﾄﾞが１～６以外）: %1")
                               .arg(m.NotAssessed()));
+  // Code by code, how many of them the map left without a category: a map
+  // with a reject threshold keeps clouds and shadows out of the six.
+  QStringList noCategory;
+  for (const int code : view.notAssessed.Codes())
+    noCategory << K("　コード%1: %2 画素、うちカテゴリーなし %3",
+                    "　ｺｰﾄﾞ%1: %2 画素、うちｶﾃｺﾞﾘｰなし %3")
+                      .arg(code)
+                      .arg(view.notAssessed.pixels[static_cast<std::size_t>(code)])
+                      .arg(view.notAssessed.noCategory[static_cast<std::size_t>(code)]);
+  lblNoCategory->setText(noCategory.join(QLatin1Char('\n')));
+  lblNoCategory->setVisible(!noCategory.isEmpty());
   lblNote->setText(
       m.Assessed() == 0
           ? K("参照データにコード１～６の画素がないため、評価できません。",

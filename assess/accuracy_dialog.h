@@ -39,6 +39,9 @@ struct AccuracyView {
   Bitmap errorPicture;
   QString reference;  // the reference file, by name
   QString map;        // where the category map came from
+  // For the reference codes outside 1..6 (cloud 7 and shadow 8 in the sample
+  // truth): their pixels, and those the map leaves without a category.
+  NotAssessedCounts notAssessed;
 };
 
 class TfrmAccuracy : public QDialog {
@@ -61,6 +64,9 @@ class TfrmAccuracy : public QDialog {
   QLabel* lblOverall = nullptr;
   QLabel* lblKappa = nullptr;
   QLabel* lblNotAssessed = nullptr;
+  // For each reference code outside 1..6: its pixels, and how many of them
+  // the map left without a category.
+  QLabel* lblNoCategory = nullptr;
   QLabel* lblNote = nullptr;
   PictureWidget* imgErrors = nullptr;
   // Legend: a chip and its text for agreement, disagreement, not assessed.

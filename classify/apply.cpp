@@ -1,6 +1,7 @@
 #include "classify/apply.h"
 
 #include <memory>
+#include <stdexcept>
 #include <tuple>
 
 #include "levelslice/category_box.h"
@@ -36,6 +37,14 @@ pelundra::CategoryFlags PelundraUsed(const Classification& c) {
   return used;
 }
 
+pelundra::RejectLevel PelundraReject(const Classification& c) {
+  if (!c.reject) return pelundra::RejectLevel::None;
+  for (const pelundra::RejectLevel level : pelundra::kRejectLevels)
+    if (pelundra::RejectProbability(level) == *c.reject) return level;
+  // The file's check admits only the listed thresholds.
+  throw std::logic_error("a reject threshold not in the list");
+}
+
 void FillFeatureSpace(const Classification& c, FeatureSpaceMap& map) {
   if (c.program == Program::Tavisk) {
     ClearFeatureSpaceMap(map);
@@ -49,7 +58,8 @@ void FillFeatureSpace(const Classification& c, FeatureSpaceMap& map) {
       tavisk::FillCategoryBox(record, map);
     }
   } else {
-    pelundra::ComputeDiscriminantMap(PelundraCategories(c), PelundraUsed(c), map);
+    pelundra::ComputeDiscriminantMap(PelundraCategories(c), PelundraUsed(c), map,
+                                     PelundraReject(c));
   }
 }
 
@@ -82,8 +92,7 @@ std::optional<DiscriminantTrouble> ExplainDiscriminantFailure(const Classificati
     const std::tuple<int, int> pair{figures.failure->b, figures.failure->a};
     if (!first || pair < firstPair) {
       // The reason begins with the category's name as the statistics show it.
-      const std::string name =
-          CategoryName(t.code, c.names[static_cast<std::size_t>(t.code - 1)]);
+      const std::string name = CategoryName(t.code, c.names[static_cast<std::size_t>(t.code - 1)]);
       first = DiscriminantTrouble{t.code, pelundra::TroubleText(record, figures, name)};
       firstPair = pair;
     }

@@ -7,9 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "twoband/classification.h"
+#include "mlclass/discriminant.h"
 #include "mlclass/statistics.h"
 #include "twoband/categories.h"
+#include "twoband/classification.h"
 
 namespace quelvo::classify {
 
@@ -17,10 +18,14 @@ namespace quelvo::classify {
 // colours set, the statistics of each category taking part, flagged.
 pelundra::CategoryTable PelundraCategories(const classfile::Classification& classification);
 pelundra::CategoryFlags PelundraUsed(const classfile::Classification& classification);
+// The reject threshold the file sets, as the window's "棄却しきい値(&R)..."
+// holds it: None where it sets none.
+pelundra::RejectLevel PelundraReject(const classfile::Classification& classification);
 
 // The feature-space map: Tavisk clears it and fills each box in order with
-// FillCategoryBox; Pelundra runs ComputeDiscriminantMap, which raises
-// QuelvoError where a category's discriminant fails.
+// FillCategoryBox; Pelundra runs ComputeDiscriminantMap with the file's
+// reject threshold, which raises QuelvoError where a category's discriminant
+// fails.
 void FillFeatureSpace(const classfile::Classification& classification, FeatureSpaceMap& map);
 
 // The codes of the category map painted from the planes through the map, as

@@ -8,9 +8,11 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <vector>
 
 #include "twoband/classification.h"
 #include "classify/apply.h"
+#include "mlclass/discriminant.h"
 #include "scene/errors.h"
 #include "scene/file_write.h"
 #include "twoband/category_report.h"
@@ -100,16 +102,19 @@ std::map<std::string, std::string> FilesOfTheRun(const std::vector<std::string>&
   return kept;
 }
 
-std::string WriteFailure(const QuelvoError& e) {
-  if (e.kind() == ErrorKind::CannotCreate) return "cannot be written";
+std::string WriteFailure(const FileWriteError& e) {
+  if (e.step() == FileWriteError::Step::Create || e.step() == FileWriteError::Step::Place)
+    return std::string("cannot be written (") + std::strerror(e.code()) + ")";
   return std::string("write error: ") + std::strerror(e.code());
 }
 
 std::string Summary(const classfile::Classification& c) {
   if (c.program == Program::Tavisk)
     return "tavisk, " + std::to_string(c.boxes.size()) + (c.boxes.size() == 1 ? " box" : " boxes");
-  return "pelundra, " + std::to_string(c.categories.size()) +
-         (c.categories.size() == 1 ? " category" : " categories");
+  std::string text = "pelundra, " + std::to_string(c.categories.size()) +
+                     (c.categories.size() == 1 ? " category" : " categories");
+  if (c.reject) text += std::string(", reject ") + pelundra::RejectLevelText(PelundraReject(c));
+  return text;
 }
 
 }  // namespace
@@ -139,9 +144,14 @@ to 6. A teacher marks a class with
 Each FILE.qcls is opened as the programs open it: its two band files (paths
 relative to the file's folder unless absolute) must be there and unchanged
 since it was saved. Tavisk's boxes fill the feature-space map in the order
-they were dragged; Pelundra's categories give the discriminant map. The map
-of FILE.qcls is written to DIR/FILE.dat (beside FILE.qcls without --out),
-through a temporary file renamed when complete.
+they were dragged; Pelundra's categories give the discriminant map, with the
+file's reject threshold where it sets one ("reject = 0.99" under
+[discriminant]: a pair too far from the mean of the category it would go to
+gets code 0, no category). The map of FILE.qcls is written to DIR/FILE.dat
+(beside FILE.qcls without --out). The maps of a run appear together: each is
+written to a temporary file first, and all are renamed into place once every
+one is complete; an interrupt (Ctrl-C, SIGTERM, SIGHUP) or a failure while
+placing them leaves the earlier files as they were and no temporary file.
 
 For each file one line is written to standard output:
   class/ana.qcls: maps/ana.dat (tavisk, 7 boxes)
@@ -172,16 +182,25 @@ int RunClassify(const std::vector<std::string>& args, std::ostream& out, std::os
     out << ClassifyHelpText();
     return 0;
   }
+  // Every map of the run is one set: an interrupt or a failed placing leaves
+  // the folder as it was, the folder made for it removed again.
+  WriteSet maps(ExistingTarget::Replace);
   if (!options.out.empty()) {
     std::error_code ec;
-    fs::create_directories(options.out, ec);
-    if (ec || !fs::is_directory(options.out)) {
+    bool made = true;
+    try {
+      maps.MakeFolders(options.out);
+    } catch (const FileWriteError&) {
+      made = false;
+    }
+    if (!made || !fs::is_directory(options.out, ec)) {
       err << kProgram << ": " << options.out << ": cannot be made as a folder\n";
       return 1;
     }
   }
   const std::map<std::string, std::string> kept = FilesOfTheRun(options.files);
   std::map<std::string, std::string> written;  // identity of a map -> its classification file
+  std::vector<std::string> done, lines;  // files and their lines, shown once the set is placed
   int status = 0;
   for (const std::string& file : options.files) {
     const auto fail = [&](const std::string& reason) {
@@ -208,10 +227,6 @@ int RunClassify(const std::vector<std::string>& args, std::ostream& out, std::os
       continue;
     }
     const classfile::Classification& c = opened.classification;
-    if (c.reject) {
-      fail("its reject threshold cannot be applied by this version; not classified");
-      continue;
-    }
     std::string bytes;
     try {
       bytes = CategoryMapOf(opened);
@@ -223,14 +238,25 @@ int RunClassify(const std::vector<std::string>& args, std::ostream& out, std::os
       continue;
     }
     try {
-      ReplaceFile(target, bytes);
-    } catch (const QuelvoError& e) {
+      maps.Add(target, bytes);
+    } catch (const FileWriteError& e) {
       fail(target + ": " + WriteFailure(e));
       continue;
     }
     written.emplace(identity, file);
-    out << file << ": " << target << " (" << Summary(c) << ")\n";
+    done.push_back(file);
+    lines.push_back(file + ": " + target + " (" + Summary(c) + ")\n");
   }
+  try {
+    maps.Commit();
+  } catch (const FileWriteError& e) {
+    // None of the maps was placed: every file of the run is named.
+    for (const std::string& file : done)
+      err << kProgram << ": " << file << ": not written, " << e.path() << ": " << WriteFailure(e)
+          << '\n';
+    return 1;
+  }
+  for (const std::string& line : lines) out << line;
   out.flush();
   return status;
 }

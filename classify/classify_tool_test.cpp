@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "classify/apply.h"
+#include "mlclass/discriminant.h"
 #include "scene/testing/band_fixture.h"
+#include "scene/testing/interrupt.h"
 
 namespace quelvo::classify {
 
@@ -122,12 +126,10 @@ TEST_F(ClassifyTool, AFailingFileIsNamedWithItsReasonAndTheOthersAreStillDone) {
   const std::string onePixel = Write("class/dot.qcls", Program::Pelundra, [](auto& c) {
     c.categories[1] = {6, classfile::TrainingRectangle{{5, 5}, {5, 5}}, 3, 4, 0, 0, 0};
   });
-  const std::string withReject =
-      Write("class/rej.qcls", Program::Pelundra, [](auto& c) { c.reject = 0.99; });
   const std::string pipe = dir.file("class/pipe.qcls");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const RunResult r = Classify({notClass, tavisk, lostBand, dir.file("class/none.qcls"), onePixel,
-                                withReject, pipe, pelundra, "--out", dir.file("maps")});
+                                pipe, pelundra, "--out", dir.file("maps")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, tavisk + ": " + dir.file("maps/ana.dat") + " (tavisk, 2 boxes)\n" + pelundra +
                        ": " + dir.file("maps/ben.dat") + " (pelundra, 2 categories)\n");
@@ -139,7 +141,6 @@ TEST_F(ClassifyTool, AFailingFileIsNamedWithItsReasonAndTheOthersAreStillDone) {
       {dir.file("class/none.qcls"), "no such file"},
       {onePixel,
        "the discriminant map cannot be computed: category 6, 紫色: ﾄﾚｰﾆﾝｸﾞｴﾘｱが1画素だけで"},
-      {withReject, "reject threshold"},
       {pipe, "not a classification file (its first line must be"},
   };
   for (const auto& [file, reason] : expected) {
@@ -169,6 +170,94 @@ TEST_F(ClassifyTool, AMapNeverReplacesAFileTheRunReadsNorAnotherMapOfTheRun) {
                        " would replace the map of " + tavisk),
             std::string::npos)
       << r.err;
+}
+
+TEST_F(ClassifyTool, AFilesRejectThresholdGivesNoCategoryBeyondIt) {
+  // Tight spreads: with 99 % most pairs lie outside both ellipses.
+  const auto tight = [](classfile::Classification& c) {
+    c.categories = {{2, classfile::TrainingRectangle{{1, 1}, {100, 100}}, 40, 40, 30, 20, 5},
+                    {6, std::nullopt, 200, 200, 25, 30, -4}};
+  };
+  const std::string plain = Write("class/plain.qcls", Program::Pelundra, tight);
+  const std::string withReject = Write("class/rej.qcls", Program::Pelundra, [&](auto& c) {
+    tight(c);
+    c.reject = 0.99;
+  });
+  const RunResult r = Classify({plain, withReject, "--out", dir.file("maps")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(withReject + ": " + dir.file("maps/rej.dat") +
+                       " (pelundra, 2 categories, reject 99%)\n"),
+            std::string::npos)
+      << r.out;
+
+  const classfile::Classification c = classfile::ReadClassificationFile(withReject).classification;
+  ASSERT_EQ(PelundraReject(c), pelundra::RejectLevel::P99);
+  FeatureSpaceMap want;
+  pelundra::ComputeDiscriminantMap(PelundraCategories(c), PelundraUsed(c), want,
+                                   pelundra::RejectLevel::P99);
+  HeaderBytes header;
+  BandPlane codes, plainCodes;
+  ReadBandFile(dir.file("maps/rej.dat"), header, codes);
+  ReadBandFile(dir.file("maps/plain.dat"), header, plainCodes);
+  // Each pixel (levels: column / 2, line scaled) through the rejecting map;
+  // where it keeps a code, the plain map has the same one.
+  int none = 0;
+  for (int y = 1; y <= kBandHeight; ++y)
+    for (int x = 1; x <= kBandWidth; ++x) {
+      const int a = (x - 1) / 2, b = (y - 1) * 255 / 399;
+      ASSERT_EQ(codes.at(x, y), want.at(a, b)) << x << "," << y;
+      if (codes.at(x, y) != 0) {
+        ASSERT_EQ(codes.at(x, y), plainCodes.at(x, y));
+      }
+      none += codes.at(x, y) == 0;
+      ASSERT_NE(plainCodes.at(x, y), 0);
+    }
+  EXPECT_GT(none, kBandWidth * kBandHeight / 2);
+  EXPECT_EQ(codes.at(2 * 40 + 1, 1 + 399 * 40 / 255 + 1), 2);  // the mean keeps its code
+}
+
+// An interrupt while the maps are written or placed leaves the folder with
+// the earlier maps, or none where there were none, and no temporary file: the
+// folder the run made is gone again.
+TEST_F(ClassifyTool, AnInterruptLeavesTheWholeEarlierSetOfMaps) {
+  const std::string earlierOut = dir.file("maps");
+  ASSERT_EQ(Classify({tavisk, "--out", earlierOut}).status, 0);  // an earlier ana.dat only
+  // A changed classification gives a different map for the earlier file.
+  const std::string changed = Write("class/ana.qcls", Program::Tavisk, [](auto& c) {
+    c.boxes = {{4, 0, 255, 0, 60}};
+  });
+  const std::filesystem::path root = dir.path();
+  struct Case {
+    const char* out;
+    const char* step;
+    std::size_t count;
+    int sig;
+  };
+  const Case cases[] = {
+      {"maps", "written", 1, SIGINT},
+      {"maps", "placed", 1, SIGTERM},
+      {"new/maps", "placed", 1, SIGHUP},
+      {"new/maps", "written", 2, SIGINT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.out) + " " + c.step + " " + std::to_string(c.count));
+    const auto before = testing::FolderSnapshot(root);
+    const auto run = testing::RunInChild(
+        [&] {
+          std::ostringstream out, err;
+          return RunClassify({changed, pelundra, "--out", dir.file(c.out)}, out, err);
+        },
+        c.step, c.count, c.sig);
+    ASSERT_TRUE(run.interrupted);
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.sig)
+        << testing::StatusText(run.status);
+    EXPECT_EQ(testing::FolderSnapshot(root), before);
+  }
+  // Not interrupted, the new set replaces the earlier one whole.
+  ASSERT_EQ(Classify({changed, pelundra, "--out", earlierOut}).status, 0);
+  EXPECT_EQ(Contents(dir.file("maps/ana.dat")),
+            CategoryMapOf(classfile::ReadClassificationFile(changed)));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("maps/ben.dat")));
 }
 
 TEST_F(ClassifyTool, CommandLines) {

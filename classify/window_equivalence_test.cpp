@@ -77,12 +77,28 @@ TEST_F(ClassifyAsTheWindows, Tavisk) {
   EXPECT_EQ(PaintAndSave(form, modal), Contents(dir.file("maps/sample_tavisk.dat")));
 }
 
-TEST_F(ClassifyAsTheWindows, Pelundra) {
-  const classfile::Classification c =
+// With and without a reject threshold: the file's "reject = 0.99" gives the
+// map of the window's "棄却しきい値(&R)..." at 99 %.
+class ClassifyAsPelundra : public ClassifyAsTheWindows,
+                           public ::testing::WithParamInterface<pelundra::RejectLevel> {};
+
+TEST_P(ClassifyAsPelundra, SameMapBytes) {
+  const pelundra::RejectLevel reject = GetParam();
+  classfile::Classification c =
       classfile::ReadClassificationFile(sampleDir + "/sample_pelundra.qcls").classification;
+  std::string expected = dir.file("maps/sample_pelundra.dat");
+  if (reject != pelundra::RejectLevel::None) {
+    c.reject = pelundra::RejectProbability(reject);
+    const std::string file = sampleDir + "/sample_pelundra_reject.qcls";
+    classfile::WriteClassificationFile(file, c);
+    std::ostringstream out, err;
+    ASSERT_EQ(classify::RunClassify({file, "--out", dir.file("maps")}, out, err), 0) << err.str();
+    expected = dir.file("maps/sample_pelundra_reject.dat");
+  }
   testing::ScriptedModal modal;
   pelundra::TMainForm form(modal);
   form.show();
+  form.RejectThreshold = reject;
   ASSERT_TRUE(testing::OpenSampleBands(form, modal, sampleDir, 4, 5));
   ASSERT_TRUE(Choose(form.TrainingAreaItem));
   for (const classfile::TrainedCategory& t : c.categories) {
@@ -93,8 +109,12 @@ TEST_F(ClassifyAsTheWindows, Pelundra) {
     ASSERT_EQ(Drag(form.imgMapOverlay, from, {(from + to) / 2}, to), form.imgMapOverlay);
   }
   ASSERT_TRUE(Choose(form.DiscriminantItem));
-  EXPECT_EQ(PaintAndSave(form, modal), Contents(dir.file("maps/sample_pelundra.dat")));
+  EXPECT_EQ(PaintAndSave(form, modal), Contents(expected));
 }
+
+INSTANTIATE_TEST_SUITE_P(Thresholds, ClassifyAsPelundra,
+                         ::testing::Values(pelundra::RejectLevel::None,
+                                           pelundra::RejectLevel::P99));
 
 }  // namespace
 }  // namespace quelvo

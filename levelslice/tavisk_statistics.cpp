@@ -1,10 +1,12 @@
 // Tavisk's "ｶﾃｺﾞﾘｰ統計(&S)...": each category's box bounds as its record holds
 // them, the boxes outlined on the whole-scene diagram, and, once a category
-// map has been painted, each category's pixels and share of the scene.
+// map has been painted, each category's pixels and share of the scene; and
+// which boxes of the current setting overlap, and which wins there.
 #include <QLineEdit>
 #include <QStringList>
 #include <cstdio>
 
+#include "levelslice/box_overlap.h"
 #include "levelslice/tavisk_main_form.h"
 #include "scene/modal.h"
 #include "scene/picture_widget.h"
@@ -60,7 +62,9 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
   Bitmap diagram = WholeSceneDiagram(imgWholeScatter->picture());
   QStringList notes;
   bool otherScene = false;
+  std::array<std::string, kCategoryCount + 1> names;
   for (int k = 1; k <= kCategoryCount; ++k) {
+    names[k] = CategoryName(k, edits[k]->text()).toStdString();
     const BoxKeep& keep = Boxes[k];
     if (!keep.set) continue;
     const TCategory& c = Categories[k];
@@ -95,6 +99,10 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
     notes << QStringLiteral("画素数は前のシーン（") + SceneFilesText(d.PaintedScene) +
                  QStringLiteral("）で描いたカテゴリーマップのものです。");
   }
+  // Where boxes of different categories overlap, the later one takes the
+  // pairs of levels they share.
+  if (const std::string overlaps = BoxOverlapsText(SettingBoxes, names); !overlaps.empty())
+    notes << QString::fromStdString(overlaps);
   notes << QStringLiteral("図の枠は、いまのマップに入っている各カテゴリーの最後のボックスです。");
   if (otherScene)
     notes << QStringLiteral(

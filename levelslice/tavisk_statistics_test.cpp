@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "levelslice/box_overlap.h"
 #include "levelslice/tavisk_main_form.h"
 #include "scene/command.h"
 #include "scene/picture_widget.h"
@@ -176,6 +177,37 @@ TEST_F(TaviskStatistics, BoundsOutlinesAndThePaintedPixelsOfEachCategory) {
   ShowStatistics([&](TfrmCategoryStatistics& d) {
     EXPECT_FALSE(d.memNotes->toPlainText().contains("別のシーン"));
   });
+}
+
+TEST_F(TaviskStatistics, SaysWhichBoxesOfTheSettingOverlapAndWhichWins) {
+  Open(4, 5);
+  StartSetting();
+  form.Edit4->setText("畑");
+  DragBox(form.shpGreen, 60, 85, 30, 55);
+  DragBox(form.shpYellow, 80, 120, 50, 80);  // over green's corner: 6 x 6 pairs
+  DragBox(form.shpBlue, 0, 25, 0, 20);       // apart from both
+  ASSERT_EQ(form.SettingBoxes.size(), 3u);
+  const std::vector<BoxOverlap> overlaps = FindBoxOverlaps(form.SettingBoxes);
+  ASSERT_EQ(overlaps.size(), 1u);
+  EXPECT_EQ(overlaps[0].pairs, 36);
+  EXPECT_EQ(overlaps[0].laterCode, 4);
+  std::array<std::string, kCategoryCount + 1> names;
+  for (int k = 1; k <= kCategoryCount; ++k)
+    names[k] = CategoryName(k, form.edits[k]->text()).toStdString();
+  const QString text = QString::fromStdString(BoxOverlapsText(form.SettingBoxes, names));
+  ASSERT_TRUE(text.contains("畑")) << text.toStdString();
+  ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
+  ShowStatistics([&](TfrmCategoryStatistics& d) {
+    EXPECT_TRUE(d.memNotes->toPlainText().contains(text))
+        << d.memNotes->toPlainText().toStdString();
+  });
+  // A new setting starts with no box: nothing overlaps any more.
+  StartSetting();
+  EXPECT_TRUE(form.SettingBoxes.empty());
+  DragBox(form.shpRed, 80, 120, 50, 80);
+  ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
+  ShowStatistics(
+      [&](TfrmCategoryStatistics& d) { EXPECT_FALSE(d.memNotes->toPlainText().contains(text)); });
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "mlclass/pelundra_main_form.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QGroupBox>
 #include <QMenu>
 
 #include "mlclass/discriminant.h"
 #include "mlclass/pelundra_guide.h"
+#include "mlclass/reject_dialog.h"
 #include "scene/command.h"
 #include "scene/guide_dialog.h"
 #include "scene/picture_widget.h"
@@ -22,6 +24,9 @@ namespace {
 constexpr ProgramItem kItems[] = {
     {"OperationMenu", "PaintCategoryMapItem", "TrainingAreaItem", "ﾄﾚｰﾆﾝｸﾞｴﾘｱ設定(&T)"},
     {"OperationMenu", "PaintCategoryMapItem", "DiscriminantItem", "判別ﾏｯﾌﾟ計算(&D)"},
+    // Enabled for good: it is offered exactly when the operation menu is, in
+    // every phase, and no state row names it.
+    {"OperationMenu", nullptr, "RejectThresholdItem", "棄却しきい値(&R)...", true, true},
 };
 
 constexpr std::string_view kAllMenus = "FileMenu ViewMenu OperationMenu HelpMenu";
@@ -93,6 +98,8 @@ TMainForm::TMainForm(Modal& modal) : CategoryTableForm(kPelundra, modal) {
   DiscriminantItem = Item("DiscriminantItem");
   Connect(TrainingAreaItem, [this] { TrainingAreaItemClick(); });
   Connect(DiscriminantItem, [this] { DiscriminantItemClick(); });
+  RejectThresholdItem = Item("RejectThresholdItem");
+  Connect(RejectThresholdItem, [this] { RejectThresholdItemClick(); });
   AddGuideItem(HelpMenu, modal, this, KanaWidth::Half,
                [] { return Text(GuideText(SampleSceneDir())); });
 }
@@ -162,15 +169,21 @@ void TMainForm::DiscriminantItemClick() {
   // fault. The training state stays; the evaluation menu then offers the
   // category statistics, which name the category and the reason.
   try {
-    ComputeDiscriminantMap(Categories, CategoryUsed, data().FeatureSpaceMap);
+    ComputeDiscriminantMap(Categories, CategoryUsed, data().FeatureSpaceMap, RejectThreshold);
   } catch (...) {
     SetDiscriminantFailed(true);
     throw;
   }
   SetDiscriminantFailed(false);
+  LastMapReject = RejectThreshold;
   DrawDiscriminantMap();
   SetState(kDiscriminantDrawn);
   SetBusyCursor(false);
+}
+
+void TMainForm::RejectThresholdItemClick() {
+  TfrmRejectThreshold dialog(RejectThreshold, this);
+  if (modal().exec(dialog) == QDialog::Accepted) RejectThreshold = dialog.Chosen();
 }
 
 void TMainForm::DrawDiscriminantMap() {

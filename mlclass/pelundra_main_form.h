@@ -35,8 +35,9 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
  public:
   explicit TMainForm(Modal& modal);
 
-  QAction* TrainingAreaItem = nullptr;  // "ﾄﾚｰﾆﾝｸﾞｴﾘｱ設定(&T)"
-  QAction* DiscriminantItem = nullptr;  // "判別ﾏｯﾌﾟ計算(&D)"
+  QAction* TrainingAreaItem = nullptr;     // "ﾄﾚｰﾆﾝｸﾞｴﾘｱ設定(&T)"
+  QAction* DiscriminantItem = nullptr;     // "判別ﾏｯﾌﾟ計算(&D)"
+  QAction* RejectThresholdItem = nullptr;  // "棄却しきい値(&R)...", last, after a separator
 
   // What a finished drag on the overlay means: the last of the rectangle
   // command and the training command chosen decides.
@@ -55,9 +56,15 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   std::array<TrainingArea, kCategoryCount + 1> TrainingAreas{};
   quelvo::pelundra::RejectLevel RejectThreshold =
       quelvo::pelundra::RejectLevel::None;  // chosen with "棄却しきい値(&R)..."
+  // The threshold the last computed discriminant map applied (the statistics
+  // say which).
+  std::optional<RejectLevel> LastMapReject;  // none before the first map
 
   void TrainingAreaItemClick();
   void DiscriminantItemClick();
+  // Asks for the reject threshold the next discriminant map applies; changes
+  // nothing else.
+  void RejectThresholdItemClick();
   // The rectangle command, which also makes a finished drag on the overlay
   // the rectangle's.
   void MakeScatterItemClick() override;

@@ -11,9 +11,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <functional>
 
 #include "mlclass/discriminant.h"
+#include "mlclass/reject_dialog.h"
 #include "scene/command.h"
 #include "scene/picture_widget.h"
 #include "scene/testing/band_fixture.h"
@@ -90,6 +92,16 @@ class PelundraWindow : public ::testing::Test {
     EXPECT_EQ(got.Var1, want.Var1);
     EXPECT_EQ(got.Var2, want.Var2);
     EXPECT_EQ(got.Cov12, want.Cov12);
+  }
+  // "棄却しきい値(&R)..." answered with the level's button and OK, or Cancel.
+  void ChooseThreshold(RejectLevel level, bool ok = true) {
+    modal.then([level, ok](QDialog& d) {
+      auto& dialog = dynamic_cast<TfrmRejectThreshold&>(d);
+      dialog.rbLevels[static_cast<std::size_t>(level)]->click();
+      (ok ? dialog.btnOk : dialog.btnCancel)->click();
+    });
+    ASSERT_TRUE(Choose(form.RejectThresholdItem));
+    EXPECT_EQ(modal.dialogs.back(), "frmRejectThreshold");
   }
   FeatureSpaceMap& Map() { return form.data().FeatureSpaceMap; }
   static FeatureSpaceMap Filled(std::uint8_t code) {
@@ -526,6 +538,9 @@ TEST_F(PelundraWindow, EveryCommandLeavesTheStateOfTheTables) {
     SCOPED_TRACE(row.command);
     row.action();
     EXPECT_EQ(order.Snapshot(f), order.Canonical(row.want));
+    // "棄却しきい値(&R)..." stays enabled through every command: it is offered
+    // exactly when the operation menu is.
+    EXPECT_TRUE(f.RejectThresholdItem->isEnabled());
     EXPECT_FALSE(BusyCursorShown());
     EXPECT_TRUE(f.OpenClassificationItem->isEnabled());
     EXPECT_EQ(f.SaveClassificationItem->isEnabled(), saveOffered[step]);
@@ -674,6 +689,9 @@ TEST_F(PelundraWindow, AFailedComputationOffersOnlyTheCategoryStatistics) {
     modal.errors.clear();
     row.action();
     EXPECT_EQ(order.Snapshot(f), order.Canonical(row.want));
+    // "棄却しきい値(&R)..." stays enabled through every command: it is offered
+    // exactly when the operation menu is.
+    EXPECT_TRUE(f.RejectThresholdItem->isEnabled());
     EXPECT_FALSE(BusyCursorShown());
     EXPECT_EQ(modal.errors, row.errors);
     EXPECT_EQ(testing::EvaluationState(f), row.evaluation);
@@ -719,6 +737,162 @@ TEST_F(PelundraWindow, AfterAFailedComputationTheStatisticsSayWhichCategoryFaile
   EXPECT_EQ(modal.errors.size(), 1);
   EXPECT_FALSE(form.EvaluateMenu->isEnabled());
   EXPECT_TRUE(Choose(form.PaintCategoryMapItem));
+}
+
+// --- the reject threshold ---
+
+TEST_F(PelundraWindow, RejectThresholdIsTheLastOperationItemAndChangesNothingElse) {
+  // Last, after a separator, its access key clashing with none in the menu.
+  const QList<QAction*> actions = form.OperationMenu->actions();
+  ASSERT_GE(actions.size(), 2);
+  EXPECT_EQ(actions.back(), form.RejectThresholdItem);
+  EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+  EXPECT_EQ(form.RejectThresholdItem->text(), "棄却しきい値(&R)...");
+  QStringList keys;
+  for (QAction* a : actions)
+    if (!a->isSeparator()) keys << a->text().section('&', 1).left(1).toUpper();
+  EXPECT_EQ(keys.removeDuplicates(), 0) << keys.join(' ').toStdString();
+
+  // Offered wherever the operation menu is: the image view, after a training
+  // drag, after the painting; not while training waits for a drag.
+  EXPECT_FALSE(Choose(form.RejectThresholdItem));  // before the first Open
+  Open();
+  EXPECT_EQ(form.RejectThreshold, RejectLevel::None);
+  struct Step {
+    const char* what;
+    std::function<void()> action;
+    bool offered;
+  };
+  const Step steps[] = {
+      {"image view", [] {}, true},
+      {"training", [&] { ASSERT_TRUE(Choose(form.TrainingAreaItem)); }, false},
+      {"swatch", [&] { ASSERT_TRUE(MouseUpOn(form.shpBlue)); }, false},
+      {"area",
+       [&] {
+         DragArea({20, 30}, {150, 370});
+       },
+       true},
+      {"discriminant map", [&] { ASSERT_TRUE(Choose(form.DiscriminantItem)); }, true},
+      {"category map", [&] { ASSERT_TRUE(Choose(form.PaintCategoryMapItem)); }, true},
+  };
+  // The first dialog starts at "なし"; each later one at the level chosen
+  // last; Cancel keeps it.
+  const RejectLevel chosen[] = {RejectLevel::P99, RejectLevel::P90, RejectLevel::P999,
+                                RejectLevel::None};
+  RejectLevel kept = RejectLevel::None;
+  std::size_t i = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.action();
+    const WindowState before = testing::Snapshot(form);
+    const QString message = form.lblMessage->text();
+    if (!step.offered) {
+      EXPECT_FALSE(Choose(form.RejectThresholdItem));
+      continue;
+    }
+    const RejectLevel level = chosen[i++];
+    const bool ok = i != 2;  // the second one is cancelled
+    modal.then([&, level, ok](QDialog& d) {
+      auto& dialog = dynamic_cast<TfrmRejectThreshold&>(d);
+      EXPECT_TRUE(dialog.rbLevels[static_cast<std::size_t>(kept)]->isChecked());
+      EXPECT_FALSE(dialog.lblExplanation->text().isEmpty());
+      dialog.rbLevels[static_cast<std::size_t>(level)]->click();
+      (ok ? dialog.btnOk : dialog.btnCancel)->click();
+    });
+    ASSERT_TRUE(Choose(form.RejectThresholdItem));
+    if (ok) kept = level;
+    EXPECT_EQ(form.RejectThreshold, kept);
+    EXPECT_EQ(testing::Snapshot(form), before);
+    EXPECT_EQ(form.lblMessage->text(), message);
+    EXPECT_FALSE(BusyCursorShown());
+  }
+  EXPECT_EQ(i, std::size(chosen));
+  EXPECT_TRUE(modal.errors.isEmpty());
+}
+
+TEST_F(PelundraWindow, RejectDialogOffersTheFiveLevelsAndFitsTheScreen) {
+  TfrmRejectThreshold dialog(RejectLevel::P95);
+  const char* const captions[] = {"なし(&N)", "90%(&1)", "95%(&2)", "99%(&3)", "99.9%(&4)"};
+  for (std::size_t i = 0; i < kRejectLevels.size(); ++i) {
+    EXPECT_EQ(dialog.rbLevels[i]->text(), QString::fromUtf8(captions[i]));
+    EXPECT_EQ(dialog.rbLevels[i]->isChecked(), i == 2);
+  }
+  EXPECT_EQ(dialog.Chosen(), RejectLevel::P95);
+  EXPECT_TRUE(dialog.btnOk->isDefault());
+  EXPECT_LE(dialog.width(), 1024);
+  EXPECT_LE(dialog.height(), 768);
+  dialog.show();
+  for (QWidget* w : dialog.findChildren<QWidget*>())
+    EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->objectName().toStdString();
+}
+
+TEST_F(PelundraWindow, MapWithAThresholdGivesNoCategoryWhereTheWinnerRejects) {
+  Open();
+  ChooseThreshold(RejectLevel::P99);  // chosen before the training
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  Train(form.shpBlue, {20, 30}, {150, 370});
+  Train(form.shpGreen, {180, 10}, {330, 200});
+  Train(form.shpRed, {350, 100}, {500, 390});
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  EXPECT_TRUE(modal.errors.isEmpty());
+  EXPECT_EQ(form.LastMapReject, RejectLevel::P99);
+
+  // The plain rule's winner, given code 0 exactly where it rejects the pair.
+  FeatureSpaceMap plain;
+  ComputeDiscriminantMap(form.Categories, form.CategoryUsed, plain);
+  int rejected = 0;
+  for (int b = 0; b <= 255; ++b)
+    for (int a = 0; a <= 255; ++a) {
+      const int winner = plain.at(a, b);
+      const bool out = Rejected(a, b, form.Categories[winner], RejectLevel::P99);
+      ASSERT_EQ(Map().at(a, b), out ? 0 : winner) << a << "," << b;
+      rejected += out;
+    }
+  EXPECT_GT(rejected, 60000);  // three tight clusters leave most pairs to none
+  for (int k : {0, 1, 2}) EXPECT_EQ(Map().at(kCentre[k][0], kCentre[k][1]), 2 * k + 1);
+
+  // A rejected cell shows the diagram beneath; the category map paints such
+  // pixels black. The clusters' own levels lie inside their ellipses.
+  const Bitmap& picture = form.imgSetCategory->picture();
+  EXPECT_EQ(picture.pixel(CellLeft(5) + 1, CellTop(5) + 1),
+            form.imgWholeScatter->picture().pixel(CellLeft(5) + 1, CellTop(5) + 1));
+  ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
+  int black = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 512; ++x) {
+      const int code = Map().at(FirstLevel(x, y), SecondLevel(x, y));
+      const Color want = code == 0 ? kBlack : CategoryColors[code];
+      ASSERT_EQ(form.imgCategoryMap->picture().pixel(x, y), want) << x << "," << y;
+      black += code == 0;
+    }
+  EXPECT_LT(black, 512 * 400 / 50);
+
+  // Back to "なし": the next map is the plain one again.
+  ASSERT_TRUE(Choose(form.ImageItem));
+  ChooseThreshold(RejectLevel::None);
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  for (ColorSwatch* s : {form.shpBlue, form.shpGreen}) ASSERT_TRUE(MouseUpOn(s));
+  Train(form.shpRed, {350, 100}, {500, 390});
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  EXPECT_EQ(Map().codes, plain.codes);
+  EXPECT_EQ(form.LastMapReject, RejectLevel::None);
+}
+
+// A failing discriminant fails as without a threshold: the same error at the
+// same pair, the codes found before it (rejections applied) in the map.
+TEST_F(PelundraWindow, FailingDiscriminantFailsAsBeforeWithAThreshold) {
+  Open();
+  ChooseThreshold(RejectLevel::P99);
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  Train(form.shpMagenta, {20, 30}, {150, 370});
+  form.Categories[6] = {6, "", 0.0f, 0.0f, 1e-37f, 1.0f, 0.0f, 0xFF00FF};  // steep in band 1
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  EXPECT_EQ(modal.errors, QStringList({"浮動小数点数のｵｰﾊﾞｰﾌﾛｰ"}));
+  FeatureSpaceMap want = Filled(0);
+  want.at(0, 0) = 6;  // (1..5, 0) won by 6 lie far outside its ellipse
+  EXPECT_EQ(Map().codes, want.codes);
+  EXPECT_TRUE(form.OnlyStatisticsOffered());
+  EXPECT_TRUE(form.DiscriminantItem->isEnabled());
 }
 
 }  // namespace

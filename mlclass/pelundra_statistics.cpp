@@ -1,7 +1,9 @@
 // Pelundra's "ｶﾃｺﾞﾘｰ統計(&S)...": the statistics each category's record holds,
 // with the determinant and correlation, a plain sentence for any category
 // whose discriminant cannot be computed, and the whole-scene diagram with each
-// category's mean and its 1- and 2-sd ellipses.
+// category's mean and its 1- and 2-sd ellipses; the reject threshold's
+// ellipses dashed, how well each pair of categories separates, and a warning
+// for a training area that likely mixes covers.
 #include <QLineEdit>
 #include <QStringList>
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <numbers>
 
 #include "mlclass/pelundra_main_form.h"
+#include "mlclass/separability.h"
 #include "scene/modal.h"
 #include "scene/picture_widget.h"
 #include "scene/ui.h"
@@ -34,6 +37,37 @@ QString CorrelationText(const std::optional<long double>& r) {
 
 QString Utf8(const std::string& text) {
   return QString::fromStdString(text);
+}
+
+QString LevelText(RejectLevel level) {
+  return QString::fromUtf8(RejectLevelText(level));
+}
+
+// Which threshold the last map used and which one the dashed ellipses show:
+// the level chosen now, which the next computation applies.
+QStringList ThresholdNotes(RejectLevel chosen, std::optional<RejectLevel> lastMap) {
+  QStringList notes;
+  const QString next = QStringLiteral("破線の楕円は、いま選んでいる棄却しきい値 ") +
+                       LevelText(chosen) +
+                       QStringLiteral(
+                           " の境界です。次の判別ﾏｯﾌﾟ計算から、その外の組は"
+                           "どのｶﾃｺﾞﾘｰにも入りません（黒）。");
+  if (!lastMap) {
+    if (chosen != RejectLevel::None) notes << next;
+    return notes;
+  }
+  if (*lastMap == chosen || *lastMap == RejectLevel::None) {
+    notes << Utf8(RejectNote(*lastMap));
+    if (*lastMap != chosen) notes << next;
+    return notes;
+  }
+  notes << QStringLiteral("最後の判別ﾏｯﾌﾟは棄却しきい値 ") + LevelText(*lastMap) +
+               QStringLiteral(" で計算しました。");
+  notes << (chosen == RejectLevel::None
+                ? QStringLiteral("いまは棄却しきい値「なし」を選んでいます（次の判別ﾏｯﾌﾟ計算から"
+                                 "すべての組がどれかのｶﾃｺﾞﾘｰに入ります）。")
+                : next);
+  return notes;
 }
 
 }  // namespace
@@ -67,11 +101,17 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
   QStringList notes;
   bool troubleInUse = false, troubleKept = false, keptListed = false, otherScene = false;
   std::vector<int> crossed;
+  // For the separability and the mixed areas: the names as the table shows
+  // them, the categories listed, and each listed area's histograms where the
+  // planes still hold its scene.
+  std::array<std::string, kCategoryCount + 1> names;
+  CategoryFlags listed{};
+  std::array<std::optional<AreaHistograms>, kCategoryCount + 1> histograms;
   for (int k = 1; k <= kCategoryCount; ++k) {
     const TrainingArea& area = TrainingAreas[k];
     if (!area.taken && !CategoryUsed[k]) continue;
     const TCategory& c = Categories[k];
-    const CategoryFigures f = ExamineCategory(c, area);
+    const CategoryFigures f = ExamineCategory(c, area, RejectThreshold);
     const bool used = CategoryUsed[k];
     const bool here = !area.taken || area.scene == d.Scene;
     // The name the table shows, the same the notes and the failure's
@@ -85,6 +125,11 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
          CorrelationText(f.correlation), f.failure ? QStringLiteral("×") : QStringLiteral("○"),
          used ? QStringLiteral("する") : QStringLiteral("しない（前の訓練）")});
     const std::string plainName = name.toStdString();
+    names[k] = plainName;
+    listed[k] = true;
+    if (area.taken && area.complete && here)
+      histograms[k] =
+          TrainingAreaHistograms(d.FirstBandPlane, d.SecondBandPlane, area.corner1, area.corner2);
     const QString who = name + QStringLiteral(": ");
     if (!used) {
       keptListed = true;
@@ -115,6 +160,8 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
         DrawDashedEllipse(diagram, *e, c.Color);
       }
     }
+    // The chosen threshold's contour: pairs outside it get no category.
+    if (f.threshold) DrawDashedEllipse(diagram, *f.threshold, c.Color);
   }
   // The means last, over every ellipse.
   for (int k : crossed)
@@ -122,12 +169,27 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
                    Categories[k].Color);
   dialog.SetDiagram(diagram, band1, band2);
 
-  // 4. The notes.
+  // 4. The Jeffries-Matusita distance of every pair taking part.
+  const std::vector<PairSeparability> pairs = Separabilities(Categories, CategoryUsed);
+  if (!pairs.empty()) {
+    dialog.SetPairColumns({QStringLiteral("色"), QStringLiteral("色"), QStringLiteral("ｶﾃｺﾞﾘｰの組"),
+                           QStringLiteral("JM")},
+                          {24, 24, 200, 44});
+    for (const PairSeparability& p : pairs)
+      dialog.AddPairRow(Categories[p.first].Color, Categories[p.second].Color,
+                        {Utf8(names[p.first] + " と " + names[p.second]), Utf8(JmText(p.jm))});
+  }
+
+  // 5. The notes.
   if (!troubleInUse && !troubleKept) {
     notes.prepend(QStringLiteral("どのｶﾃｺﾞﾘｰも判別関数を計算できます。"));
   } else if (!troubleInUse) {
     notes.prepend(QStringLiteral("次の計算に使うｶﾃｺﾞﾘｰは、どれも判別関数を計算できます。"));
   }
+  for (const MixedAreaWarning& w : CheckTrainingAreas(Categories, listed, histograms))
+    notes << Utf8(MixedAreaText(w, names[static_cast<std::size_t>(w.code)]));
+  if (const std::string text = SeparabilityText(pairs, names); !text.empty()) notes << Utf8(text);
+  notes << ThresholdNotes(RejectThreshold, LastMapReject);
   notes << QStringLiteral(
       "図の十字は各ｶﾃｺﾞﾘｰの平均、内側の楕円は1標準偏差、外側の楕円は2標準偏差の"
       "等確率線です（判別関数と同じ正規分布）。");

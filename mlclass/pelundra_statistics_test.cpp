@@ -7,12 +7,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <cmath>
 #include <cstdio>
 
 #include "mlclass/category_report.h"
 #include "mlclass/pelundra_main_form.h"
+#include "mlclass/reject_dialog.h"
+#include "mlclass/separability.h"
 #include "scene/command.h"
 #include "scene/picture_widget.h"
 #include "scene/testing/scripted_modal.h"
@@ -211,8 +215,8 @@ TEST_F(PelundraStatistics, TellsWhichCategoriesTheNextComputationUses) {
     // The notes name each category as the table does.
     const QString notes = d.memNotes->toPlainText();
     const TCategory& red = form.Categories[5];
-    const QString why =
-        QString::fromStdString(TroubleText(red, ExamineCategory(red, form.TrainingAreas[5]), "道路"));
+    const QString why = QString::fromStdString(
+        TroubleText(red, ExamineCategory(red, form.TrainingAreas[5]), "道路"));
     EXPECT_TRUE(notes.startsWith("次の計算に使うｶﾃｺﾞﾘｰは、どれも判別関数を計算できます。"));
     EXPECT_TRUE(notes.contains(why));
     EXPECT_TRUE(why.startsWith("道路: "));
@@ -260,6 +264,80 @@ TEST_F(PelundraStatistics, NamesTheSceneTheStatisticsCameFromAfterANewOpen) {
   Open(4, 5);
   ShowStatistics(
       [&](TfrmCategoryStatistics& d) { EXPECT_FALSE(d.memNotes->toPlainText().contains("前の")); });
+}
+
+TEST_F(PelundraStatistics, SeparabilityMixedAreasAndTheThresholdsEllipses) {
+  Open(4, 5);
+  // 99 % chosen before the training.
+  modal.then([](QDialog& d) {
+    auto& dialog = dynamic_cast<TfrmRejectThreshold&>(d);
+    dialog.rbLevels[static_cast<std::size_t>(RejectLevel::P99)]->click();
+    dialog.btnOk->click();
+  });
+  ASSERT_TRUE(Choose(form.RejectThresholdItem));
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  Train(form.shpBlue, PureArea(1));
+  Train(form.shpCyan, PureArea(2));
+  Train(form.shpGreen, PureArea(3));
+  form.Edit5->setText("まざり");
+  Train(form.shpRed, {{0, 0}, {511, 399}});  // the whole scene: every cover at once
+  ASSERT_TRUE(Choose(form.DiscriminantItem));
+  ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
+  ASSERT_TRUE(modal.errors.isEmpty());
+
+  std::array<std::string, kCategoryCount + 1> names;
+  CategoryFlags listed{};
+  std::array<std::optional<AreaHistograms>, kCategoryCount + 1> histograms;
+  for (int k : {1, 2, 3, 5}) {
+    names[k] = CategoryName(k, form.edits[k]->text()).toStdString();
+    listed[k] = true;
+    histograms[k] =
+        TrainingAreaHistograms(form.data().FirstBandPlane, form.data().SecondBandPlane,
+                               form.TrainingAreas[k].corner1, form.TrainingAreas[k].corner2);
+  }
+  const std::vector<MixedAreaWarning> warnings =
+      CheckTrainingAreas(form.Categories, listed, histograms);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].code, 5);
+  const std::vector<PairSeparability> pairs = Separabilities(form.Categories, form.CategoryUsed);
+  ASSERT_EQ(pairs.size(), 6u);
+
+  ShowStatistics([&](TfrmCategoryStatistics& d) {
+    // Every pair taking part with its distance to two decimals.
+    ASSERT_EQ(d.PairRowCount(), 6);
+    EXPECT_TRUE(d.grdPairs->isVisibleTo(&d));
+    for (int row = 0; row < 6; ++row) {
+      const PairSeparability& p = pairs[static_cast<std::size_t>(row)];
+      EXPECT_EQ(d.PairCell(row, 2).toStdString(), names[p.first] + " と " + names[p.second]);
+      const QString jm = d.PairCell(row, 3);
+      EXPECT_EQ(jm.toStdString(),
+                JmText(JeffriesMatusita(form.Categories[p.first], form.Categories[p.second])));
+      EXPECT_TRUE(QRegularExpression("^[012]\\.\\d\\d$").match(jm).hasMatch()) << jm.toStdString();
+    }
+    const QString notes = d.memNotes->toPlainText();
+    for (const std::string& text : {MixedAreaText(warnings[0], names[5]),
+                                    SeparabilityText(pairs, names), RejectNote(RejectLevel::P99)})
+      EXPECT_TRUE(notes.contains(QString::fromStdString(text))) << text;
+    // Each category's 99 % contour, dashed, in its colour.
+    const Bitmap& diagram = d.imgDiagram->picture();
+    for (int k : {2, 3}) {
+      SCOPED_TRACE(k);
+      const auto ellipse = ThresholdEllipse(form.Categories[k], RejectLevel::P99);
+      ASSERT_TRUE(ellipse);
+      Bitmap alone(512, 512);
+      alone.fill(kWhite);
+      DrawDashedEllipse(alone, *ellipse, CategoryColors[k]);
+      int drawn = 0, shown = 0;
+      for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x)
+          if (alone.pixel(x, y) == CategoryColors[k]) {
+            ++drawn;
+            shown += diagram.pixel(x, y) == CategoryColors[k];
+          }
+      EXPECT_GT(drawn, 20);
+      EXPECT_GE(shown * 10, drawn * 8);
+    }
+  });
 }
 
 }  // namespace

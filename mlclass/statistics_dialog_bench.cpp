@@ -1,8 +1,9 @@
 // Opening Pelundra's "ｶﾃｺﾞﾘｰ統計(&S)..." after six training areas, one of
 // them a single pixel: every category examined (the discriminant's failure
-// search included), the ellipses drawn over the whole-scene diagram, the
-// dialog built, shown and painted once, then closed. It should fit in one
-// 60 Hz frame (16.7 ms).
+// search included), the ellipses drawn over the whole-scene diagram (the
+// 99 % threshold's among them), every pair's separability and each area's
+// histograms for the mixed-area check, the dialog built, shown and painted once, then closed. It
+// should fit in one 60 Hz frame (16.7 ms).
 #include <benchmark/benchmark.h>
 
 #include <QDialog>
@@ -28,6 +29,7 @@ void BM_CategoryStatisticsDialog(benchmark::State& state) {
   modal.open(QString::fromStdString(second)).range("0", "255");
   form.show();
   form.OpenItemClick();
+  form.RejectThreshold = RejectLevel::P99;  // the threshold's ellipses drawn too
   form.TrainingAreaItemClick();
   for (int k = 1; k <= 6; ++k) {
     form.swatches[k]->onMouseUp();

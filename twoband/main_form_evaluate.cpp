@@ -73,6 +73,7 @@ void TwoBandMainForm::AccuracyItemClick() {
   // 3. The assessment of the map painted last, and its error picture.
   AccuracyView view;
   view.accuracy = AssessAccuracy(CountConfusion(*reference, d.CategoryMapCodes));
+  view.notAssessed = CountNotAssessed(*reference, d.CategoryMapCodes);
   const CategoryColorTable table = CategoryColorsOfTable();
   view.colors[0] = kBlack;
   for (int k = 1; k <= kCategoryCount; ++k) {

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "assess/accuracy_dialog.h"
 #include "scene/command.h"
@@ -218,6 +219,18 @@ TEST_P(EvaluateMenu, AccuracyOfThePaintedMapAgainstAReference) {
         dialog.lblOverall->text().contains(QStringLiteral("%1 / %2 = ").arg(correct).arg(assessed)))
         << dialog.lblOverall->text().toStdString();
     EXPECT_TRUE(dialog.lblNotAssessed->text().endsWith(": " + QString::number(notAssessed)));
+    // Each code not assessed, with the pixels the map left without a category.
+    QStringList noCategory;
+    for (int r : {0, 7, 8}) {
+      int pixels = 0;
+      for (int m = 0; m <= 6; ++m) pixels += count[r][m];
+      noCategory << (tavisk() ? QStringLiteral("　コード%1: %2 画素、うちカテゴリーなし %3")
+                              : QStringLiteral("　ｺｰﾄﾞ%1: %2 画素、うちｶﾃｺﾞﾘｰなし %3"))
+                        .arg(r)
+                        .arg(pixels)
+                        .arg(count[r][0]);
+    }
+    EXPECT_EQ(dialog.lblNoCategory->text(), noCategory.join('\n'));
     // Headers: the colour chip and the typed name, or the colour in words.
     const QTableWidgetItem* green = dialog.grdMatrix->horizontalHeaderItem(2);
     EXPECT_EQ(green->text(), "3\n森林");
@@ -444,6 +457,12 @@ TEST(AdditionDialogs, FitTheScreenAndShowLongNamesWhole) {
     view.colors[k] = CategoryColors[k];
     view.headers[k] = CategoryName(k, kLongNames[k - 1]);
   }
+  // Cloud and shadow in the reference, with what the map left of them.
+  for (const auto& [code, pixels, none] :
+       {std::tuple{0, 1200, 0}, {7, 4523, 4459}, {8, 3050, 2677}}) {
+    view.notAssessed.pixels[code] = pixels;
+    view.notAssessed.noCategory[code] = none;
+  }
   TfrmAccuracy accuracy(modal, KanaWidth::Half, csv);
   accuracy.Show(view);
   accuracy.show();
@@ -469,6 +488,14 @@ TEST(AdditionDialogs, FitTheScreenAndShowLongNamesWhole) {
   statistics.SetColumns({"色", "名前", "画素数", "平均1", "平均2"}, {30, 76, 48, 92, 92});
   for (int k = 1; k <= kCategoryCount; ++k)
     statistics.AddRow(CategoryColors[k], {CategoryName(k, kLongNames[k - 1]), "144", "1", "2"});
+  // The pairs of six categories, beside the diagram.
+  statistics.SetPairColumns({"色", "色", "ｶﾃｺﾞﾘｰの組", "JM"}, {24, 24, 200, 44});
+  for (int i = 1; i <= kCategoryCount; ++i)
+    for (int j = i + 1; j <= kCategoryCount; ++j)
+      statistics.AddPairRow(
+          CategoryColors[i], CategoryColors[j],
+          {CategoryName(i, kLongNames[i - 1]) + " と " + CategoryName(j, kLongNames[j - 1]),
+           "1.23"});
   Bitmap diagram(512, 512);
   statistics.SetDiagram(diagram, "4   ", "5   ");
   statistics.show();
@@ -483,6 +510,10 @@ TEST(AdditionDialogs, FitTheScreenAndShowLongNamesWhole) {
   }
   EXPECT_EQ(statistics.Cell(4, 1), "赤色");
   EXPECT_EQ(statistics.imgDiagram->size(), QSize(512, 512));
+  EXPECT_EQ(statistics.PairRowCount(), 15);
+  EXPECT_TRUE(statistics.grdPairs->isVisible());
+  EXPECT_TRUE(accuracy.lblNoCategory->text().contains("ｺｰﾄﾞ7: 4523 画素、うちｶﾃｺﾞﾘｰなし 4459"))
+      << accuracy.lblNoCategory->text().toStdString();
 }
 
 }  // namespace

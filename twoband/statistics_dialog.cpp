@@ -82,6 +82,17 @@ TfrmCategoryStatistics::TfrmCategoryStatistics(KanaWidth width, QWidget* parent)
   lblScene->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblScene->setMinimumWidth(kSideWidth);
 
+  grdPairs = new QTableWidget(this);
+  grdPairs->setObjectName(QStringLiteral("grdPairs"));
+  grdPairs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdPairs->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  grdPairs->verticalHeader()->hide();
+  grdPairs->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  grdPairs->horizontalHeader()->setStretchLastSection(true);
+  grdPairs->setWordWrap(false);
+  grdPairs->setMinimumWidth(kSideWidth);
+  grdPairs->hide();
+
   memNotes = new QPlainTextEdit(this);
   memNotes->setObjectName(QStringLiteral("memNotes"));
   memNotes->setReadOnly(true);
@@ -98,6 +109,7 @@ TfrmCategoryStatistics::TfrmCategoryStatistics(KanaWidth width, QWidget* parent)
   // notes and OK.
   auto* side = new QVBoxLayout;
   side->addWidget(lblScene);
+  side->addWidget(grdPairs);
   side->addWidget(memNotes, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -153,6 +165,50 @@ void TfrmCategoryStatistics::FitTableHeight() {
   const int bar = grdCategories->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   grdCategories->setFixedHeight(grdCategories->horizontalHeader()->sizeHint().height() +
                                 rows * kRowHeight + 2 * grdCategories->frameWidth() + bar);
+}
+
+void TfrmCategoryStatistics::SetPairColumns(const QStringList& captions, const QList<int>& widths) {
+  grdPairs->setColumnCount(static_cast<int>(captions.size()));
+  grdPairs->setHorizontalHeaderLabels(captions);
+  for (int c = 0; c < widths.size() && c < captions.size(); ++c)
+    grdPairs->setColumnWidth(c, widths[c]);
+  grdPairs->show();
+  FitPairsHeight();
+}
+
+void TfrmCategoryStatistics::AddPairRow(Color first, Color second, const QStringList& cells) {
+  const int row = grdPairs->rowCount();
+  grdPairs->insertRow(row);
+  for (int c : {0, 1}) {
+    auto* chip = new QTableWidgetItem();
+    chip->setBackground(ToQColor(c == 0 ? first : second));
+    grdPairs->setItem(row, c, chip);
+  }
+  for (int c = 0; c < cells.size() && c + 2 < grdPairs->columnCount(); ++c) {
+    auto* item = new QTableWidgetItem(cells[c]);
+    item->setToolTip(cells[c]);
+    // The last column holds the number; the texts keep to the left.
+    item->setTextAlignment(c + 3 == grdPairs->columnCount() ? (Qt::AlignRight | Qt::AlignVCenter)
+                                                            : (Qt::AlignLeft | Qt::AlignVCenter));
+    grdPairs->setItem(row, c + 2, item);
+  }
+  FitPairsHeight();
+}
+
+void TfrmCategoryStatistics::FitPairsHeight() {
+  // Up to six rows shown (the fifteen pairs of six categories scroll).
+  const int rows = std::clamp(grdPairs->rowCount(), 1, kShownRows);
+  grdPairs->setFixedHeight(grdPairs->horizontalHeader()->sizeHint().height() + rows * kRowHeight +
+                           2 * grdPairs->frameWidth());
+}
+
+QString TfrmCategoryStatistics::PairCell(int row, int column) const {
+  const QTableWidgetItem* item = grdPairs->item(row, column);
+  return item ? item->text() : QString();
+}
+
+int TfrmCategoryStatistics::PairRowCount() const {
+  return grdPairs->rowCount();
 }
 
 void TfrmCategoryStatistics::SetScene(const QString& text) {

@@ -39,12 +39,21 @@ class TfrmCategoryStatistics : public QDialog {
   QString Cell(int row, int column) const;
   int RowCount() const;
 
+  // A second table, of pairs of categories, beside the diagram above the
+  // notes; hidden until its columns are set. A row: the two categories'
+  // colours as chips in the first two columns, then the texts.
+  void SetPairColumns(const QStringList& captions, const QList<int>& widths);
+  void AddPairRow(Color first, Color second, const QStringList& cells);
+  QString PairCell(int row, int column) const;  // columns 0 and 1 are the chips
+  int PairRowCount() const;
+
   QTableWidget* grdCategories = nullptr;
   PictureWidget* imgDiagram = nullptr;
   // As on the main window: first band at the right end of the horizontal
   // axis, second band at the top of the vertical one, levels 100 and 200.
   std::array<QLabel*, 6> lblAxes{};
   QLabel* lblScene = nullptr;
+  QTableWidget* grdPairs = nullptr;
   QPlainTextEdit* memNotes = nullptr;
   QPushButton* btnOk = nullptr;
 
@@ -53,6 +62,7 @@ class TfrmCategoryStatistics : public QDialog {
 
  private:
   void FitTableHeight();
+  void FitPairsHeight();
 };
 
 // The name of category 1..6 as the statistics and the accuracy show it: the

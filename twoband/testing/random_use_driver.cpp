@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <set>
 #include <vector>
 
@@ -155,6 +156,18 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
           modal.save(QString::fromStdString(dir.file("map")));
           rnd.Chance(50) ? modal.yes() : modal.no();  // asked when the file exists
         }
+      } else if (item->objectName() == QLatin1String("RejectThresholdItem")) {
+        // Pelundra's reject threshold: any level, then OK or the title-bar button.
+        const int level = rnd.Uniform(0, 4);
+        const bool ok = rnd.Chance(70);
+        modal.then([level, ok](QDialog& d) {
+          const QList<QRadioButton*> levels = d.findChildren<QRadioButton*>();
+          if (level < levels.size()) levels[level]->click();
+          if (ok)
+            d.accept();
+          else
+            d.close();
+        });
       } else if (item == form.SaveClassificationItem) {
         if (rnd.Chance(20)) {
           modal.cancelSave();

@@ -1,0 +1,36 @@
+// The dialog of "棄却しきい値(&R)...": which reject threshold the next
+// discriminant map applies, "なし" (the plain rule) or one of four
+// probabilities, with a sentence on what the threshold does.
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+#include "mlclass/discriminant.h"
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace quelvo::pelundra {
+
+class TfrmRejectThreshold : public QDialog {
+  Q_OBJECT
+ public:
+  // Starts with the level chosen so far checked.
+  explicit TfrmRejectThreshold(RejectLevel current, QWidget* parent = nullptr);
+
+  // The level whose button is checked.
+  RejectLevel Chosen() const;
+
+  // By kRejectLevels: "なし(&N)", "90%(&1)", "95%(&2)", "99%(&3)", "99.9%(&4)".
+  std::array<QRadioButton*, kRejectLevels.size()> rbLevels{};
+  QLabel* lblExplanation = nullptr;
+  QPushButton* btnOk = nullptr;
+  QPushButton* btnCancel = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+};
+
+}  // namespace quelvo::pelundra
