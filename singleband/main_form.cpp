@@ -48,7 +48,7 @@ TMainForm::TMainForm(Modal& modal, QWidget* parent)
 
   // The range dialog lives as long as the program: it keeps its texts and
   // plot between views.
-  frmSetRange = std::make_unique<TfrmSetRange>(modal_, data_->Range);
+  frmSetRange = std::make_unique<TfrmSetRange>(modal_);
   InstallReadout(*this);  // the level under the mouse, as a tooltip
 }
 
@@ -220,7 +220,7 @@ void TMainForm::RunningMeanItemClick() {
 void TMainForm::ShowRangeDialog() {
   // OK stores the limits; the title-bar close leaves them. Either way the
   // command goes on.
-  modal_.exec(*frmSetRange);
+  data_->Range = frmSetRange->Ask().Over(data_->Range);
   frmSetRange->hide();
 }
 
