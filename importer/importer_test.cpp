@@ -29,6 +29,7 @@
 namespace quelvo {
 namespace {
 
+using testing::Contents;
 using testing::FolderListing;
 using testing::TempDir;
 using Level = std::function<double(int band, int x, int y)>;
@@ -359,8 +360,6 @@ TEST(ImporterTest, HelpAndUsage) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.err, "quelvo-import: --range: MIN must be less than MAX (see --help)\n");
 }
-
-using testing::Contents;
 
 // 8-bit values 1..255, none 0.
 double NonZero(int, int x, int y) {
