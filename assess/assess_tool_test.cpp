@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -29,10 +28,7 @@ RunResult Assess(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::Contents;
 
 // What follows a map's figures where the reference holds cloud (7).
 constexpr char kCloudLeft[] = "; no category where the reference is 7: ";

@@ -8,7 +8,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "classify/apply.h"
@@ -34,10 +33,7 @@ RunResult Classify(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using quelvo::testing::Contents;
 
 HeaderBytes HeaderWithBand(char band) {
   HeaderBytes h;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <fstream>
 #include <sstream>
 
 #include "twoband/classification.h"
@@ -27,10 +26,7 @@ using testing::Choose;
 using testing::Drag;
 using testing::MouseUpOn;
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::Contents;
 
 class ClassifyAsTheWindows : public ::testing::Test {
  protected:

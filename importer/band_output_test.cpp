@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,10 +16,7 @@ namespace {
 using testing::FolderListing;
 using testing::TempDir;
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::Contents;
 
 BandFileOutput Output(const std::string& path, std::uint8_t level) {
   BandFileOutput f;

@@ -29,6 +29,7 @@
 namespace quelvo {
 namespace {
 
+using testing::Contents;
 using testing::FolderListing;
 using testing::TempDir;
 using Level = std::function<double(int band, int x, int y)>;
@@ -319,8 +320,7 @@ TEST(ImporterTest, ExistingOutputRefusedUnlessForced) {
   RunResult run = Import({in, "-o", dir.path().string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "quelvo-import: " + target + ": exists (use --force to replace it)\n");
-  std::ifstream kept(target);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me");
+  EXPECT_EQ(Contents(target), "keep me");
   run = Import({in, "-o", dir.path().string(), "--force"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Read(target).plane.at(1, 1), Pattern(1, 44, 50));
@@ -359,11 +359,6 @@ TEST(ImporterTest, HelpAndUsage) {
   const RunResult bad = Import({"--range", "9,1", "x.tif"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.err, "quelvo-import: --range: MIN must be less than MAX (see --help)\n");
-}
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // 8-bit values 1..255, none 0.

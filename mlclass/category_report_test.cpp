@@ -6,22 +6,13 @@
 #include <functional>
 #include <numbers>
 
+#include "mlclass/testing/category_stats.h"
 #include "scene/errors.h"
 #include "twoband/category_report.h"
 #include "twoband/scatter.h"
 
 namespace quelvo::pelundra {
 namespace {
-
-TCategory Stats(float m1, float m2, float s11, float s22, float s12) {
-  TCategory c;
-  c.Mean1 = m1;
-  c.Mean2 = m2;
-  c.Var1 = s11;
-  c.Var2 = s22;
-  c.Cov12 = s12;
-  return c;
-}
 
 TEST(TrainingAreaPixels, CountsTheCellsTheStatisticsVisit) {
   struct Case {

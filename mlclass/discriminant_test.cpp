@@ -11,18 +11,10 @@
 #include <variant>
 #include <vector>
 
+#include "mlclass/testing/category_stats.h"
+
 namespace quelvo::pelundra {
 namespace {
-
-TCategory Stats(float m1, float m2, float s11, float s22, float s12) {
-  TCategory c;
-  c.Mean1 = m1;
-  c.Mean2 = m2;
-  c.Var1 = s11;
-  c.Var2 = s22;
-  c.Cov12 = s12;
-  return c;
-}
 
 std::optional<ErrorKind> FailureOf(int a, int b, const TCategory& c) {
   try {

@@ -6,18 +6,10 @@
 #include <functional>
 #include <random>
 
+#include "mlclass/testing/category_stats.h"
+
 namespace quelvo::pelundra {
 namespace {
-
-TCategory Stats(float m1, float m2, float s11, float s22, float s12) {
-  TCategory c;
-  c.Mean1 = m1;
-  c.Mean2 = m2;
-  c.Var1 = s11;
-  c.Var2 = s22;
-  c.Cov12 = s12;
-  return c;
-}
 
 TEST(JeffriesMatusita, FromIdenticalToFarApart) {
   const TCategory a = Stats(100, 50, 4, 9, 0);

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,16 +23,10 @@
 namespace quelvo::sample {
 namespace {
 
+using quelvo::testing::Contents;
 using quelvo::testing::FolderListing;
 using quelvo::testing::FolderSnapshot;
 using quelvo::testing::TempDir;
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Index of a band number in kSampleBands.
 int BandIndex(int number) {
@@ -127,7 +120,7 @@ TEST(SampleScene, WrittenFilesReadBackWithTheirHeaderFields) {
     HeaderBytes header{};
     BandPlane plane;
     ASSERT_NO_THROW(ReadBandFile(path.string(), header, plane));
-    EXPECT_EQ(ReadAll(path), truth ? TruthBytes(*scene) : BandBytes(*scene, k));
+    EXPECT_EQ(Contents(path), truth ? TruthBytes(*scene) : BandBytes(*scene, k));
 
     SceneHeader fields;
     TakeHeaderFields(header, fields);
@@ -145,11 +138,11 @@ TEST(SampleScene, WrittenFilesReadBackWithTheirHeaderFields) {
     for (auto byte : header) EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << int(byte);
   }
   // The raw offsets, read straight from the file.
-  const std::string bytes = ReadAll(folder / BandFileName(4));
+  const std::string bytes = Contents(folder / BandFileName(4));
   EXPECT_EQ(bytes.substr(kBandField.offset, kBandField.length), "4   ");
   EXPECT_EQ(bytes.substr(kSatelliteField.offset, kSatelliteField.length), "QUELVO-1");
   EXPECT_EQ(bytes.substr(kPathRowField.offset, kPathRowField.length), "108-036  ");
-  EXPECT_NE(ReadAll(folder / kReadmeName).find("band 4 with band 5"), std::string::npos);
+  EXPECT_NE(Contents(folder / kReadmeName).find("band 4 with band 5"), std::string::npos);
 }
 
 TEST(SampleScene, TruthMatchesTheCoverMapInCodesAndColours) {
@@ -162,7 +155,7 @@ TEST(SampleScene, TruthMatchesTheCoverMapInCodesAndColours) {
   ReadBandFile(dir.file(kTruthFileName), header, truth);
   EXPECT_TRUE(std::equal(truth.cells.begin(), truth.cells.end(), scene->land.cover.begin()));
 
-  const std::string bmp = ReadAll(dir.path() / kTruthPictureName);
+  const std::string bmp = Contents(dir.path() / kTruthPictureName);
   ASSERT_EQ(bmp.size(), 54u + 512u * 400u * 3u);
   EXPECT_EQ(bmp.substr(0, 2), "BM");
   auto u32 = [&bmp](int at) {
@@ -294,7 +287,7 @@ TEST(SampleScene, ASetThatCannotBeWrittenWholeLeavesTheFolderAsItWas) {
   const auto entries = [&dir] {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-      files[entry.path().filename().string()] = ReadAll(entry.path());
+      files[entry.path().filename().string()] = Contents(entry.path());
     return files;
   };
   for (const bool earlierRun : {false, true}) {
@@ -326,13 +319,13 @@ TEST(SampleSceneTool, ReplacesOnlyItsOwnFilesUnlessForced) {
   };
   ASSERT_EQ(run("--seed 4"), 0);
   ASSERT_EQ(run("--seed 5"), 0);  // its own files, unchanged since
-  EXPECT_EQ(ReadAll(out / BandFileName(3)), BandBytes(*MakeSampleScene(5), BandIndex(3)));
+  EXPECT_EQ(Contents(out / BandFileName(3)), BandBytes(*MakeSampleScene(5), BandIndex(3)));
 
   struct Case {
     const char* what;
     std::string name, content;
   };
-  const std::string readme = ReadAll(out / kReadmeName);
+  const std::string readme = Contents(out / kReadmeName);
   const Case cases[] = {
       {"notes added to the README", kReadmeName, readme + "My notes on the lake.\n"},
       {"the user's band file", BandFileName(3), "a band of the user's"},
@@ -341,22 +334,22 @@ TEST(SampleSceneTool, ReplacesOnlyItsOwnFilesUnlessForced) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(run("--seed 5"), 0);
     std::ofstream(out / c.name, std::ios::binary) << c.content;
-    const std::string band1 = ReadAll(out / BandFileName(1));
+    const std::string band1 = Contents(out / BandFileName(1));
     EXPECT_NE(run("--seed 6"), 0);
-    const std::string message = ReadAll(err);
+    const std::string message = Contents(err);
     EXPECT_NE(message.find((out / c.name).string()), std::string::npos) << message;
     EXPECT_NE(message.find("--force"), std::string::npos) << message;
-    EXPECT_EQ(ReadAll(out / c.name), c.content);
-    EXPECT_EQ(ReadAll(out / BandFileName(1)), band1);  // nothing written
+    EXPECT_EQ(Contents(out / c.name), c.content);
+    EXPECT_EQ(Contents(out / BandFileName(1)), band1);  // nothing written
     ASSERT_EQ(run("--seed 6 --force"), 0);
-    EXPECT_EQ(ReadAll(out / BandFileName(1)), BandBytes(*MakeSampleScene(6), BandIndex(1)));
+    EXPECT_EQ(Contents(out / BandFileName(1)), BandBytes(*MakeSampleScene(6), BandIndex(1)));
   }
   // Files of those names in a folder it never wrote into are not its own.
   const std::filesystem::path notes = dir.path() / "notes";
   std::filesystem::create_directory(notes);
   std::ofstream(notes / kReadmeName) << "notes";
   EXPECT_NE(std::system((tool + " --out '" + notes.string() + "' 2>/dev/null").c_str()), 0);
-  EXPECT_EQ(ReadAll(notes / kReadmeName), "notes");
+  EXPECT_EQ(Contents(notes / kReadmeName), "notes");
 }
 
 // With --force, a target that cannot be replaced (a folder where README.txt
@@ -379,17 +372,17 @@ TEST(SampleSceneTool, ForceChecksEveryTargetBeforeReplacingAny) {
     std::filesystem::create_directories(out / name / "notes");
     const auto before = FolderSnapshot(out);
     EXPECT_NE(run("--seed 5 --force"), 0);
-    const std::string message = ReadAll(err);
+    const std::string message = Contents(err);
     EXPECT_EQ(message.rfind("quelvo-samplescene: cannot write " + (out / name).string() + ": ", 0),
               0u)
         << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     EXPECT_EQ(FolderSnapshot(out), before);
     std::filesystem::remove_all(out / name);
-    ASSERT_EQ(run("--seed 6"), 0) << ReadAll(err);
-    EXPECT_EQ(ReadAll(out / name), name == kReadmeName
-                                       ? ReadmeText(*MakeSampleScene(6))
-                                       : BandBytes(*MakeSampleScene(6), BandIndex(7)));
+    ASSERT_EQ(run("--seed 6"), 0) << Contents(err);
+    EXPECT_EQ(Contents(out / name), name == kReadmeName
+                                        ? ReadmeText(*MakeSampleScene(6))
+                                        : BandBytes(*MakeSampleScene(6), BandIndex(7)));
   }
 }
 
@@ -398,7 +391,7 @@ TEST(SampleSceneTool, WritesTheSceneAndReportsAnUnwritableFolderInOneLine) {
   const std::string tool = QUELVO_SAMPLESCENE_TOOL;
   const std::string out = (dir.path() / "scene").string();
   ASSERT_EQ(std::system((tool + " --seed 9 --out '" + out + "'").c_str()), 0);
-  EXPECT_EQ(ReadAll(std::filesystem::path(out) / BandFileName(3)),
+  EXPECT_EQ(Contents(std::filesystem::path(out) / BandFileName(3)),
             BandBytes(*MakeSampleScene(9), BandIndex(3)));
 
   std::ofstream(dir.path() / "plain") << "x";
@@ -406,7 +399,7 @@ TEST(SampleSceneTool, WritesTheSceneAndReportsAnUnwritableFolderInOneLine) {
   const int status =
       std::system((tool + " --out '" + dir.file("plain") + "/sample' 2>'" + err + "'").c_str());
   EXPECT_NE(status, 0);
-  const std::string message = ReadAll(err);
+  const std::string message = Contents(err);
   EXPECT_EQ(message.rfind("quelvo-samplescene: cannot write ", 0), 0u) << message;
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
 

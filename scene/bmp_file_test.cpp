@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "scene/errors.h"
@@ -17,13 +16,9 @@ namespace quelvo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Contents;
 using testing::FolderListing;
 using testing::TempDir;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 mode_t CurrentUmask() {
   const mode_t mask = ::umask(022);
@@ -76,7 +71,7 @@ TEST(ReplaceFile, NewFileHasTheOrdinaryModeAndNoLeftovers) {
   TempDir dir;
   const std::string path = dir.file("new.bmp");
   ReplaceFile(path, "abc");
-  EXPECT_EQ(ReadAll(path), "abc");
+  EXPECT_EQ(Contents(path), "abc");
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0666 & ~CurrentUmask());
@@ -100,7 +95,7 @@ TEST(ReplaceFile, NamesUpToTheLengthLimitAreSaved) {
     const std::string path = dir.file(name);
     ASSERT_NO_THROW(ReplaceFile(path, "first"));
     ASSERT_NO_THROW(ReplaceFile(path, "second"));
-    EXPECT_EQ(ReadAll(path), "second");
+    EXPECT_EQ(Contents(path), "second");
     EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{name});
     fs::remove(path);
   }
@@ -112,7 +107,7 @@ TEST(ReplaceFile, ExistingFileIsReplacedAndKeepsItsMode) {
   testing::WriteBytes(path, std::string(1000, 'x'));
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   ReplaceFile(path, "new");
-  EXPECT_EQ(ReadAll(path), "new");
+  EXPECT_EQ(Contents(path), "new");
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -125,14 +120,14 @@ TEST(ReplaceFile, SymbolicLinkIsWrittenThrough) {
   fs::create_symlink(real, dir.file("link.bmp"));
   ReplaceFile(dir.file("link.bmp"), "new");
   EXPECT_TRUE(fs::is_symlink(dir.file("link.bmp")));
-  EXPECT_EQ(ReadAll(real), "new");
+  EXPECT_EQ(Contents(real), "new");
   // A link whose file does not exist yet creates that file and stays a link;
   // a loop of links cannot be created.
   fs::create_symlink("sub/new.bmp", dir.file("dangling.bmp"));
   fs::create_directory(dir.path() / "sub");
   ReplaceFile(dir.file("dangling.bmp"), "made");
   EXPECT_TRUE(fs::is_symlink(dir.file("dangling.bmp")));
-  EXPECT_EQ(ReadAll(dir.file("sub/new.bmp")), "made");
+  EXPECT_EQ(Contents(dir.file("sub/new.bmp")), "made");
   fs::create_symlink("loop.bmp", dir.file("loop.bmp"));
   EXPECT_THROW(ReplaceFile(dir.file("loop.bmp"), "x"), QuelvoError);
   EXPECT_TRUE(fs::is_symlink(dir.file("loop.bmp")));
@@ -163,7 +158,7 @@ TEST(ReplaceFile, FailedWriteLeavesTheOldFileWholeAndNoTemporary) {
     EXPECT_EQ(e.text(), path);
   }
   EXPECT_EQ(written, 100u);
-  EXPECT_EQ(ReadAll(path), old);
+  EXPECT_EQ(Contents(path), old);
   EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"keep.bmp"});
 
   // A new file that fails is not created at all; a write that returns 0
@@ -199,7 +194,7 @@ TEST(ReplaceFile, PathsThatCannotBeCreated) {
   }
   EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"folder", "plain"}));
   EXPECT_TRUE(fs::is_empty(dir.path() / "folder"));
-  EXPECT_EQ(ReadAll(dir.file("plain")), "p");
+  EXPECT_EQ(Contents(dir.file("plain")), "p");
 }
 
 TEST(ReplaceFile, ReadOnlyFileOrFolderRefusedForOrdinaryUsers) {
@@ -217,7 +212,7 @@ TEST(ReplaceFile, ReadOnlyFileOrFolderRefusedForOrdinaryUsers) {
       EXPECT_EQ(e.kind(), ErrorKind::CannotCreate) << path;
     }
   }
-  EXPECT_EQ(ReadAll(readOnly), "ro");
+  EXPECT_EQ(Contents(readOnly), "ro");
   ::chmod((dir.path() / "locked").c_str(), 0755);
 }
 

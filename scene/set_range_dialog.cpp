@@ -13,8 +13,7 @@
 
 namespace quelvo {
 
-TfrmSetRange::TfrmSetRange(Modal& modal, DisplayRange& range, QWidget* parent)
-    : QDialog(parent), modal_(modal), range_(range) {
+TfrmSetRange::TfrmSetRange(Modal& modal, QWidget* parent) : QDialog(parent), modal_(modal) {
   setObjectName(QStringLiteral("frmSetRange"));
   setWindowTitle(QStringLiteral("Range Setting"));
   MakeFixedDialog(this, 284, 352);
@@ -69,6 +68,12 @@ TfrmSetRange::TfrmSetRange(Modal& modal, DisplayRange& range, QWidget* parent)
   });
 }
 
+RangeEntry TfrmSetRange::Ask() {
+  entry_ = {};
+  modal_.exec(*this);
+  return entry_;
+}
+
 void TfrmSetRange::DrawHistogramPlot(const BandHistogram& histogram, bool repaintWhite) {
   quelvo::DrawHistogramPlot(histogram, imgHistogram->picture(), repaintWhite);
   imgHistogram->update();
@@ -80,8 +85,9 @@ void TfrmSetRange::SetFieldTexts(DisplayRange range) {
 }
 
 void TfrmSetRange::btnOkClick() {
-  range_.lower = ParseInteger(edtLower->text().toStdString());
-  range_.upper = ParseInteger(edtUpper->text().toStdString());
+  entry_ = {};
+  entry_.lower = ParseInteger(edtLower->text().toStdString());
+  entry_.upper = ParseInteger(edtUpper->text().toStdString());
 }
 
 // A field the keyboard moves to has its whole text selected, so that typing

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 #include "scene/histogram.h"
 #include "scene/stretch.h"
@@ -15,12 +16,30 @@ namespace quelvo {
 class Modal;
 class PictureWidget;
 
+// What OK read from the two fields, lower first: a text that is not a whole
+// number is reported and ends the reading, so a bad upper leaves the lower
+// read and a bad lower leaves neither. Nothing is read when the title-bar
+// close ends the dialog.
+struct RangeEntry {
+  std::optional<std::int32_t> lower;
+  std::optional<std::int32_t> upper;
+
+  // The range with each limit read put in place of the kept one.
+  DisplayRange Over(DisplayRange kept) const {
+    return {lower.value_or(kept.lower), upper.value_or(kept.upper)};
+  }
+};
+
 class TfrmSetRange : public QDialog {
   Q_OBJECT
  public:
-  // OK stores the typed limits into range; a text that is not a whole number
-  // is reported through modal and the dialog still closes.
-  TfrmSetRange(Modal& modal, DisplayRange& range, QWidget* parent = nullptr);
+  // A text that is not a whole number is reported through modal and the
+  // dialog still closes.
+  explicit TfrmSetRange(Modal& modal, QWidget* parent = nullptr);
+
+  // Shows the dialog through modal until OK or the title-bar close; returns
+  // what OK read.
+  RangeEntry Ask();
 
   // Draws the histogram into imgHistogram; repaintWhite first paints the kept
   // picture white (Ulvin's dialog lives for the whole run).
@@ -49,7 +68,7 @@ class TfrmSetRange : public QDialog {
   void FormShow();
 
   Modal& modal_;
-  DisplayRange& range_;
+  RangeEntry entry_;
 };
 
 }  // namespace quelvo

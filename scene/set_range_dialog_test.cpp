@@ -35,10 +35,10 @@ TEST(SetRangeDialog, OkConvertsBothFieldsOrReportsTheFirstBadOne) {
   };
   for (const OkCase& c : cases) {
     ScriptedModal modal;
-    DisplayRange range{1, 2};
-    TfrmSetRange dialog(modal, range);
+    TfrmSetRange dialog(modal);
     modal.range(c.lower, c.upper);
-    EXPECT_EQ(modal.exec(dialog), QDialog::Accepted) << c.lower;  // closes all the same
+    const DisplayRange range = dialog.Ask().Over({1, 2});
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.lower;  // closes all the same
     EXPECT_EQ(range, c.expected) << c.lower << " " << c.upper;
     if (*c.error) {
       ASSERT_EQ(modal.errors.size(), 1) << c.lower;
@@ -51,8 +51,8 @@ TEST(SetRangeDialog, OkConvertsBothFieldsOrReportsTheFirstBadOne) {
 
 TEST(SetRangeDialog, LayoutTitleCloseAndEscape) {
   ScriptedModal modal;
-  DisplayRange range{3, 4};
-  TfrmSetRange dialog(modal, range);
+  const DisplayRange range{3, 4};
+  TfrmSetRange dialog(modal);
   EXPECT_EQ(dialog.windowTitle(), "Range Setting");
   EXPECT_EQ(dialog.size(), QSize(284, 352));
   EXPECT_EQ(dialog.edtLower->text(), "0");
@@ -70,14 +70,14 @@ TEST(SetRangeDialog, LayoutTitleCloseAndEscape) {
     EXPECT_TRUE(dlg.isVisible());
     dlg.close();
   });
-  EXPECT_EQ(modal.exec(dialog), QDialog::Rejected);
-  EXPECT_EQ(range, (DisplayRange{3, 4}));
+  EXPECT_EQ(dialog.Ask().Over(range), (DisplayRange{3, 4}));
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
   modal.then([](QDialog& d) {
     auto& dlg = static_cast<TfrmSetRange&>(d);
     QTest::keyClick(dlg.edtUpper, Qt::Key_Return);
   });
-  EXPECT_EQ(modal.exec(dialog), QDialog::Accepted);
-  EXPECT_EQ(range, (DisplayRange{50, 255}));
+  EXPECT_EQ(dialog.Ask().Over(range), (DisplayRange{50, 255}));
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 // Every control at its place, the three Japanese captions in the gothic font
@@ -89,8 +89,7 @@ TEST(SetRangeDialog, ControlsFontsTabOrderAndFocus) {
   whiteText.setColor(QPalette::WindowText, Qt::white);
   QApplication::setPalette(whiteText);
   ScriptedModal modal;
-  DisplayRange range;
-  TfrmSetRange dialog(modal, range);
+  TfrmSetRange dialog(modal);
   QApplication::setPalette(desktop);
 
   EXPECT_EQ(dialog.font().family(), "MS Sans Serif");
@@ -142,8 +141,7 @@ TEST(SetRangeDialog, ControlsFontsTabOrderAndFocus) {
 // the active window yet.
 TEST(SetRangeDialog, TypingReplacesTheFocusedFieldsWholeText) {
   ScriptedModal modal;
-  DisplayRange range;
-  TfrmSetRange dialog(modal, range);
+  TfrmSetRange dialog(modal);
   const auto type = [&dialog](const char* keys) {
     QTest::keyClicks(dialog.focusWidget(), QString::fromLatin1(keys));
   };
@@ -157,8 +155,7 @@ TEST(SetRangeDialog, TypingReplacesTheFocusedFieldsWholeText) {
     type("100");
     key(Qt::Key_Return);
   });
-  modal.exec(dialog);
-  EXPECT_EQ(range, (DisplayRange{7, 100}));
+  EXPECT_EQ(dialog.Ask().Over({}), (DisplayRange{7, 100}));
   // The next showing starts with the texts typed last.
   modal.then([&](QDialog&) {
     type("20");
@@ -171,8 +168,7 @@ TEST(SetRangeDialog, TypingReplacesTheFocusedFieldsWholeText) {
     type("10");
     key(Qt::Key_Return);
   });
-  modal.exec(dialog);
-  EXPECT_EQ(range, (DisplayRange{10, 40}));
+  EXPECT_EQ(dialog.Ask().Over({}), (DisplayRange{10, 40}));
   EXPECT_TRUE(modal.errors.isEmpty()) << modal.errors.join('\n').toStdString();
 }
 

@@ -46,9 +46,6 @@ TMainForm::TMainForm(Modal& modal, QWidget* parent)
   SaveDialog.filter = kAllFilesFilter;
   SaveDialog.defaultExt = QStringLiteral("bmp");
 
-  // The range dialog lives as long as the program: it keeps its texts and
-  // plot between views.
-  frmSetRange = std::make_unique<TfrmSetRange>(modal_, data_->Range);
   InstallReadout(*this);  // the level under the mouse, as a tooltip
 }
 
@@ -62,6 +59,11 @@ TAboutBox& TMainForm::AboutBox() {
 TfrmInfo& TMainForm::frmInfo() {
   if (!frmInfo_) frmInfo_ = std::make_unique<TfrmInfo>();
   return *frmInfo_;
+}
+
+TfrmSetRange& TMainForm::frmSetRange() {
+  if (!frmSetRange_) frmSetRange_ = std::make_unique<TfrmSetRange>(modal_);
+  return *frmSetRange_;
 }
 
 void TMainForm::CreateControls() {
@@ -172,8 +174,8 @@ void TMainForm::OpenBandFile(const QString& path) {
   TakeHeaderFields(data_->HeaderBytes, data_->Header);
 
   data_->Histogram = BuildBandHistogram(data_->BandPlane);
-  frmSetRange->DrawHistogramPlot(data_->Histogram, true);
-  frmSetRange->SetFieldTexts(data_->Range);
+  frmSetRange().DrawHistogramPlot(data_->Histogram, true);
+  frmSetRange().SetFieldTexts(data_->Range);
 
   PaintRawBand(data_->BandPlane, imgGrayImage->picture());
   imgGrayImage->update();
@@ -231,8 +233,8 @@ void TMainForm::RunningMeanItemClick() {
 void TMainForm::ShowRangeDialog() {
   // OK stores the limits; the title-bar close leaves them. Either way the
   // command goes on.
-  modal_.exec(*frmSetRange);
-  frmSetRange->hide();
+  data_->Range = frmSetRange().Ask().Over(data_->Range);
+  frmSetRange().hide();
 }
 
 void TMainForm::SetLimitLabels(const LegendLabels& labels) {

@@ -93,12 +93,12 @@ class TMainForm : public QMainWindow {
   FileDialogState OpenDialog;
   FileDialogState SaveDialog;
 
-  // The version and scene-information dialogs, made when first shown; the
-  // range dialog, made with the window and kept for the whole run (it keeps
-  // its texts and plot between views).
+  // The version, scene-information and range dialogs, made when first
+  // needed; the range dialog is then kept for the whole run (it keeps its
+  // texts and plot between views).
   TAboutBox& AboutBox();
   TfrmInfo& frmInfo();
-  std::unique_ptr<TfrmSetRange> frmSetRange;
+  TfrmSetRange& frmSetRange();
 
  private:
   // What Open does with the file chosen.
@@ -118,6 +118,7 @@ class TMainForm : public QMainWindow {
   QWidget* client_;
   std::unique_ptr<TAboutBox> aboutBox_;
   std::unique_ptr<TfrmInfo> frmInfo_;
+  std::unique_ptr<TfrmSetRange> frmSetRange_;
 };
 
 }  // namespace quelvo

@@ -151,8 +151,7 @@ TEST_F(UlvinWindowTest, StartsWithItsControlsAndMenus) {
   EXPECT_TRUE(Checked().empty());
   EXPECT_FALSE(Choose(form_.GrayScaleItem));  // the view menu is disabled
 
-  ASSERT_TRUE(form_.frmSetRange);
-  EXPECT_FALSE(form_.frmSetRange->isVisible());
+  EXPECT_FALSE(form_.frmSetRange().isVisible());
   EXPECT_EQ(form_.data().Range, (DisplayRange{0, 0}));
 }
 
@@ -173,11 +172,11 @@ TEST_F(UlvinWindowTest, OpenShowsTheBandRaw) {
   EXPECT_TRUE(form_.ViewMenu->isEnabled());
   EXPECT_EQ(form_.data().Range, (DisplayRange{0, 255}));
   EXPECT_EQ(form_.data().Header.Band, "1   ");
-  EXPECT_EQ(form_.frmSetRange->edtLower->text(), QStringLiteral("0"));
-  EXPECT_EQ(form_.frmSetRange->edtUpper->text(), QStringLiteral("255"));
+  EXPECT_EQ(form_.frmSetRange().edtLower->text(), QStringLiteral("0"));
+  EXPECT_EQ(form_.frmSetRange().edtUpper->text(), QStringLiteral("255"));
   // The plot of the band went into the kept dialog: level 1 has a bar of
   // trunc(758 / 11509 * 200) = 13, visible over rows 188..199.
-  const Bitmap& plot = form_.frmSetRange->imgHistogram->picture();
+  const Bitmap& plot = form_.frmSetRange().imgHistogram->picture();
   EXPECT_EQ(plot.pixel(1, 199), RGB(255, 0, 0));
   EXPECT_EQ(plot.pixel(1, 188), RGB(255, 0, 0));
   EXPECT_EQ(plot.pixel(1, 187), kWhite);
@@ -213,7 +212,7 @@ TEST_F(UlvinWindowTest, GreyScaleStretchesThroughTheRange) {
     EXPECT_EQ(Checked(), std::vector<QAction*>{form_.GrayScaleItem});
   }
   EXPECT_EQ(modal_.dialogs.size(), 5);
-  EXPECT_FALSE(form_.frmSetRange->isVisible());
+  EXPECT_FALSE(form_.frmSetRange().isVisible());
   EXPECT_FALSE(BusyCursorShown());
 
   // The dialog comes first; the hourglass only once it has closed.
@@ -266,7 +265,7 @@ TEST_F(UlvinWindowTest, CancelledOpenChangesNothing) {
   EXPECT_EQ(form_.imgGrayImage->picture(), picture);
   EXPECT_EQ(Labels(), std::make_pair(QStringLiteral("50"), QStringLiteral("100")));
   EXPECT_EQ(Checked(), std::vector<QAction*>{form_.PseudoNewItem});
-  EXPECT_EQ(form_.frmSetRange->edtLower->text(), QStringLiteral("50"));
+  EXPECT_EQ(form_.frmSetRange().edtLower->text(), QStringLiteral("50"));
   EXPECT_TRUE(modal_.allAnswered());
 }
 
@@ -277,8 +276,8 @@ TEST_F(UlvinWindowTest, SecondOpenResetsRangeFieldsAndMark) {
   const std::string second = testing::WriteUniformBand(dir_.file("second.dat"), 40, "4   ");
   Open(second);
   EXPECT_EQ(form_.data().Range, (DisplayRange{0, 255}));
-  EXPECT_EQ(form_.frmSetRange->edtLower->text(), QStringLiteral("0"));
-  EXPECT_EQ(form_.frmSetRange->edtUpper->text(), QStringLiteral("255"));
+  EXPECT_EQ(form_.frmSetRange().edtLower->text(), QStringLiteral("0"));
+  EXPECT_EQ(form_.frmSetRange().edtUpper->text(), QStringLiteral("255"));
   EXPECT_EQ(Pixel(0, 0), Grey(40));
   EXPECT_EQ(Pixel(511, 399), Grey(40));
   EXPECT_EQ(LegendRow(0), Grey(255));
@@ -310,7 +309,7 @@ TEST_F(UlvinWindowTest, BadRangeTextsAreReportedAndTheViewGoesOn) {
   EXPECT_EQ(form_.data().Range, (DisplayRange{50, 255}));
   EXPECT_EQ(Checked(), std::vector<QAction*>{form_.PseudoNew2Item});
   // The fields keep what was typed last.
-  EXPECT_EQ(form_.frmSetRange->edtUpper->text(), QStringLiteral("1.5"));
+  EXPECT_EQ(form_.frmSetRange().edtUpper->text(), QStringLiteral("1.5"));
 }
 
 TEST_F(UlvinWindowTest, ReadFailuresLeaveTheWindow) {
@@ -415,8 +414,8 @@ TEST_F(UlvinWindowTest, HelpDialogsShowWithoutABand) {
   EXPECT_TRUE(modal_.errors.isEmpty());
 }
 
-// The kept range dialog writes into the program's data; the data lives until
-// the dialog is gone, also while the window is being destroyed.
+// The kept range dialog goes before the program's data, also while the
+// window is being destroyed.
 TEST(UlvinWindow, TheDataOutlivesTheRangeDialogThatRefersToIt) {
   ScriptedModal modal;
   TempDir dir;
@@ -424,7 +423,7 @@ TEST(UlvinWindow, TheDataOutlivesTheRangeDialogThatRefersToIt) {
   modal.open(QString::fromStdString(testing::WriteBand(dir.file("band.dat"), Level)));
   ASSERT_TRUE(Choose(form->OpenItem));
   DisplayRange whenTheDialogWent{-1, -1};
-  QObject::connect(form->frmSetRange.get(), &QObject::destroyed,
+  QObject::connect(&form->frmSetRange(), &QObject::destroyed,
                    [&] { whenTheDialogWent = form->data().Range; });
   delete form;
   EXPECT_EQ(whenTheDialogWent, (DisplayRange{0, 255}));

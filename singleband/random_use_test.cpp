@@ -112,7 +112,7 @@ TEST(UlvinRandomUse, InvariantsHoldAfterEveryStep) {
           << e.toStdString();
     modal.errors.clear();
     ASSERT_FALSE(BusyCursorShown());
-    ASSERT_FALSE(form.frmSetRange->isVisible());
+    ASSERT_FALSE(form.frmSetRange().isVisible());
     const Bitmap& picture = form.imgGrayImage->picture();
     ASSERT_TRUE(picture.empty() || (picture.width() == 512 && picture.height() == 400));
     const Bitmap& legend = form.imgLegend->picture();

@@ -8,8 +8,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "scene/testing/band_fixture.h"
@@ -19,10 +17,7 @@ namespace {
 
 using quelvo::testing::TempDir;
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using quelvo::testing::Contents;
 
 BandReference SomeBand(const std::string& path, int lower) {
   return {

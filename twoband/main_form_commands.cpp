@@ -73,10 +73,10 @@ void TwoBandMainForm::TakeBandHeader(const QString& path, bool first) {
 
 DisplayRange TwoBandMainForm::AskRange(const BandHistogram& histogram) {
   // A new dialog for every band: its fields start at "0" and "255".
-  TfrmSetRange dialog(modal_, data_->Range, this);
+  TfrmSetRange dialog(modal_, this);
   dialog.DrawHistogramPlot(histogram, false);
   SetBusyCursor(false);
-  modal_.exec(dialog);
+  data_->Range = dialog.Ask().Over(data_->Range);
   return data_->Range;
 }
 

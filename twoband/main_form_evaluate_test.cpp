@@ -47,10 +47,7 @@ int CodeOf(int a, int b) {
   return (a + b) % 7;
 }
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::Contents;
 
 class EvaluateMenu : public ::testing::TestWithParam<Program> {
  protected:

@@ -1,4 +1,4 @@
-// Small helpers that write band files for tests.
+// Small helpers that write band files and read files back for tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,6 +34,8 @@ std::string WriteBand(const std::string& path, const std::function<int(int x, in
 std::string WriteUniformBand(const std::string& path, int level, const std::string& band = "1   ");
 // Writes raw bytes.
 std::string WriteBytes(const std::string& path, const std::string& bytes);
+// The bytes of a file; empty when it cannot be read.
+std::string Contents(const std::filesystem::path& path);
 // The bytes of a complete band file: header then pixels.
 std::string BandFileBytes(const HeaderBytes& header, const BandPlane& plane);
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 #include "scene/file_write.h"
+#include "scene/testing/band_fixture.h"
 
 namespace quelvo::testing {
 
@@ -67,8 +67,7 @@ std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& f
     if (it->is_directory()) {
       entries[name] = "/";
     } else {
-      std::ifstream in(it->path(), std::ios::binary);
-      std::string bytes(std::istreambuf_iterator<char>(in), {});
+      std::string bytes = Contents(it->path());
       if (bytes.size() > 64) {
         // A long content as its size and checksum (FNV-1a), to keep a
         // failure's message short.
