@@ -10,12 +10,12 @@
 #include <set>
 #include <vector>
 
-#include "twoband/classification.h"
 #include "classify/apply.h"
 #include "mlclass/discriminant.h"
 #include "scene/errors.h"
 #include "scene/file_write.h"
 #include "twoband/category_report.h"
+#include "twoband/classification.h"
 
 namespace quelvo::classify {
 

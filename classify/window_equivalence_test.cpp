@@ -7,7 +7,6 @@
 #include <QAction>
 #include <sstream>
 
-#include "twoband/classification.h"
 #include "classify/classify_tool.h"
 #include "levelslice/tavisk_main_form.h"
 #include "mlclass/pelundra_main_form.h"
@@ -16,6 +15,7 @@
 #include "scene/picture_widget.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/scripted_modal.h"
+#include "twoband/classification.h"
 #include "twoband/color_swatch.h"
 #include "twoband/testing/sample_scene.h"
 

@@ -7,11 +7,11 @@
 #include <QAction>
 #include <QApplication>
 
-#include "twoband/classification.h"
 #include "levelslice/tavisk_main_form.h"
 #include "scene/command.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/scripted_modal.h"
+#include "twoband/classification.h"
 
 namespace quelvo::tavisk {
 namespace {

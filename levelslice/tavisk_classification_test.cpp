@@ -27,10 +27,7 @@ using testing::ExpectSameWindow;
 using testing::MouseUpOn;
 using testing::ScriptedModal;
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::Contents;
 
 void Write(const std::string& path, const std::string& text) {
   testing::WriteBytes(path, text);

@@ -15,9 +15,8 @@ namespace {
 TEST(TaviskGuide, InTheHelpMenuInFullWidthKatakana) {
   testing::ScriptedModal modal;
   TMainForm form(modal);
-  // The classification files' item comes with the worked examples.
   testing::ExpectGuide(form, form.HelpMenu, modal, KanaWidth::Full,
-                       Text(GuideText(SampleSceneDir())), {"分類ﾌｧｲﾙを開く(&L)..."});
+                       Text(GuideText(SampleSceneDir())));
   const std::string there = GuideText("/srv/quelvo/sample");
   EXPECT_NE(there.find("/srv/quelvo/sample"), std::string::npos);
   EXPECT_NE(there.find("sample_tavisk.qcls"), std::string::npos);

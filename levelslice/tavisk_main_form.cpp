@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QMenu>
 
-#include "twoband/classification.h"
 #include "levelslice/tavisk_guide.h"
 #include "scene/command.h"
 #include "scene/guide_dialog.h"
@@ -12,6 +11,7 @@
 #include "scene/program_icons.h"
 #include "scene/sample_scene_dir.h"
 #include "scene/ui.h"
+#include "twoband/classification.h"
 
 namespace quelvo::tavisk {
 

@@ -86,8 +86,8 @@ CategoryFigures ExamineCategory(const TCategory& category, const TrainingArea& a
 
 // The plain sentence for a category in trouble (Pelundra's text: half-width
 // katakana), starting with the category's name as the table shows it
-// (quelvo::CategoryName in twoband/category_report.h) and ": ": the reason, the error "判別ﾏｯﾌﾟ計算" gives, and what to
-// do; "" for Trouble::None.
+// (quelvo::CategoryName in twoband/category_report.h) and ": ": the reason, the error
+// "判別ﾏｯﾌﾟ計算" gives, and what to do; "" for Trouble::None.
 std::string TroubleText(const TCategory& category, const CategoryFigures& figures,
                         const std::string& name);
 

@@ -29,10 +29,7 @@ using testing::ExpectSameWindow;
 using testing::MouseUpOn;
 using testing::ScriptedModal;
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::Contents;
 
 QString Q(const std::string& path) {
   return QString::fromStdString(path);

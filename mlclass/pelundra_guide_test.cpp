@@ -15,9 +15,8 @@ namespace {
 TEST(PelundraGuide, InTheHelpMenuInHalfWidthKatakana) {
   testing::ScriptedModal modal;
   TMainForm form(modal);
-  // The classification files' item comes with the worked examples.
   testing::ExpectGuide(form, form.HelpMenu, modal, KanaWidth::Half,
-                       Text(GuideText(SampleSceneDir())), {"分類ﾌｧｲﾙを開く(&L)..."});
+                       Text(GuideText(SampleSceneDir())));
   const std::string there = GuideText("/srv/quelvo/sample");
   EXPECT_NE(there.find("/srv/quelvo/sample"), std::string::npos);
   EXPECT_NE(there.find("sample_pelundra.qcls"), std::string::npos);

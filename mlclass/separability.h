@@ -51,8 +51,8 @@ bool Overlapping(const std::optional<double>& jm);
 // 1.23）。"; then which pair to look at first (the lowest) and what to check;
 // a word for each pair whose distance is undefined; and, when every defined
 // pair is at 1.90 or above, that they separate well. names[k] is category k's
-// name as the table shows it (quelvo::CategoryName in twoband/category_report.h). "" with fewer than two pairs'
-// worth of categories (no pair).
+// name as the table shows it (quelvo::CategoryName in twoband/category_report.h). "" with fewer
+// than two pairs' worth of categories (no pair).
 std::string SeparabilityText(const std::vector<PairSeparability>& pairs,
                              const std::array<std::string, kCategoryCount + 1>& names);
 

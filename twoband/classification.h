@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "twoband/class_file_error.h"
 #include "scene/band_file.h"
 #include "scene/bitmap.h"
 #include "scene/stretch.h"
 #include "twoband/categories.h"
+#include "twoband/class_file_error.h"
 
 namespace quelvo::classfile {
 

@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <optional>
 
-#include "twoband/classification.h"
 #include "scene/command.h"
 #include "scene/picture_widget.h"
+#include "twoband/classification.h"
 #include "twoband/main_form.h"
 #include "twoband/save_folder.h"
 
