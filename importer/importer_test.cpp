@@ -875,6 +875,15 @@ std::string WriteSparseRaster(const std::string& path, int width, int height) {
   return path;
 }
 
+// The peak a child may reach: the test process it was forked from, the output
+// and a fixed working set. AddressSanitizer's shadow memory and quarantine
+// raise it; a whole line of such an image would still be gigabytes.
+#ifdef __SANITIZE_ADDRESS__
+constexpr long kWorkingSetLimitKb = 1024 * 1024;
+#else
+constexpr long kWorkingSetLimitKb = 300 * 1024;
+#endif
+
 // Whatever size a header claims, the memory used stays that of the output
 // and a fixed working set, and a failure is one line naming the file.
 TEST(ImporterTest, HugeImagesNeedNoHugeMemory) {
@@ -903,7 +912,7 @@ TEST(ImporterTest, HugeImagesNeedNoHugeMemory) {
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == c.status)
         << testing::StatusText(run.status);
-    EXPECT_LT(run.usage.ru_maxrss, 300 * 1024);  // KB
+    EXPECT_LT(run.usage.ru_maxrss, kWorkingSetLimitKb);
     EXPECT_LT(seconds.count(), 20.0);
     if (c.status != 0) {
       const std::string message = Contents(err);
