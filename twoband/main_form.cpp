@@ -236,18 +236,18 @@ void TwoBandMainForm::CreateEvaluateMenu() {
 }
 
 void TwoBandMainForm::AddProgramItems() {
-  for (const ProgramItem& spec : program_.items) {
-    auto* menu = menuBar()->findChild<QMenu*>(QString::fromLatin1(spec.menu));
-    if (!menu) throw std::logic_error(std::string("no menu ") + spec.menu);
+  for (const ProgramItem& entry : program_.items) {
+    auto* menu = menuBar()->findChild<QMenu*>(QString::fromLatin1(entry.menu));
+    if (!menu) throw std::logic_error(std::string("no menu ") + entry.menu);
     QAction* before = nullptr;
-    if (spec.before) {
+    if (entry.before) {
       for (QAction* a : menu->actions())
-        if (a->objectName() == QLatin1String(spec.before)) before = a;
+        if (a->objectName() == QLatin1String(entry.before)) before = a;
     }
-    if (spec.separatorBefore) menu->insertSeparator(before);
-    auto* item = new QAction(QString::fromUtf8(spec.caption), menu);
-    item->setObjectName(QString::fromLatin1(spec.name));
-    item->setEnabled(spec.enabled);
+    if (entry.separatorBefore) menu->insertSeparator(before);
+    auto* item = new QAction(QString::fromUtf8(entry.caption), menu);
+    item->setObjectName(QString::fromLatin1(entry.name));
+    item->setEnabled(entry.enabled);
     menu->insertAction(before, item);
   }
 }
