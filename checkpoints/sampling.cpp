@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace quelvo::checkpoints {
 
@@ -160,25 +161,43 @@ PointsFile DrawPoints(const BandPlane& map, const HeaderBytes& header, const Sam
                       std::uint64_t seed) {
   if (CountStrata(map) != plan.stratumPixels)
     throw std::invalid_argument("the plan was made for another map");
-  std::array<std::vector<std::int32_t>, kCodes> pixels;
-  for (int h = 0; h < kCodes; ++h)
-    if (plan.points[h] > 0) pixels[h].reserve(static_cast<std::size_t>(plan.stratumPixels[h]));
+  // Each stratum's draws as ranks among its pixels in line order: a partial
+  // Fisher-Yates shuffle of the ranks 0..N_h-1, kept sparse (only the
+  // places swapped are stored), which draws exactly what the shuffle of the
+  // listed pixels would, without listing them.
+  PointGenerator generator(seed);
+  struct Draw {
+    std::int64_t rank;
+    std::int32_t order;  // the draw's place among all draws
+  };
+  std::array<std::vector<Draw>, kCodes> draws;
+  std::int32_t order = 0;
+  for (int h = 0; h < kCodes; ++h) {
+    const std::int64_t N = plan.stratumPixels[h];
+    std::unordered_map<std::int64_t, std::int64_t> moved;
+    const auto at = [&](std::int64_t k) {
+      const auto it = moved.find(k);
+      return it == moved.end() ? k : it->second;
+    };
+    for (std::int64_t i = 0; i < plan.points[h]; ++i) {
+      const std::int64_t j =
+          i + static_cast<std::int64_t>(generator.Below(static_cast<std::uint64_t>(N - i)));
+      const std::int64_t taken = at(j);
+      moved[j] = at(i);
+      draws[h].push_back({taken, order++});
+    }
+    std::sort(draws[h].begin(), draws[h].end(),
+              [](const Draw& a, const Draw& b) { return a.rank < b.rank; });
+  }
+  // The pixels of those ranks, in one pass over the map.
+  std::vector<std::int32_t> drawn(static_cast<std::size_t>(order));
+  std::array<std::int64_t, kCodes> seen{};
+  std::array<std::size_t, kCodes> next{};
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(map.cells.size()); ++i) {
     const int h = map.cells[i];
-    if (plan.points[h] > 0) pixels[h].push_back(i);
-  }
-  PointGenerator generator(seed);
-  std::vector<std::int32_t> drawn;
-  drawn.reserve(static_cast<std::size_t>(plan.total));
-  for (int h = 0; h < kCodes; ++h) {
-    // A partial Fisher-Yates shuffle: the first n_h of a uniformly shuffled list.
-    auto& list = pixels[h];
-    const std::size_t take = static_cast<std::size_t>(plan.points[h]);
-    for (std::size_t i = 0; i < take; ++i) {
-      const std::size_t j = i + static_cast<std::size_t>(generator.Below(list.size() - i));
-      std::swap(list[i], list[j]);
-      drawn.push_back(list[i]);
-    }
+    if (next[h] < draws[h].size() && draws[h][next[h]].rank == seen[h])
+      drawn[static_cast<std::size_t>(draws[h][next[h]++].order)] = i;
+    ++seen[h];
   }
   // The order of the points tells nothing of their strata.
   for (std::size_t i = drawn.size(); i > 1; --i) {
