@@ -63,11 +63,17 @@ MagnifierWindow::MagnifierWindow(QWidget* mainWindow)
   readout_->setTextFormat(Qt::PlainText);  // a typed category name is not markup
   readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // The keys also work from the main window, where the focus stays.
-  const std::pair<QKeySequence::StandardKey, bool> keys[] = {{QKeySequence::ZoomIn, true},
-                                                             {QKeySequence::ZoomOut, false}};
+  // Ctrl and +, and the keys + shares a key with on Japanese and US
+  // keyboards (; and =), so that the shift key is not needed.
+  const std::pair<QList<QKeySequence>, bool> keys[] = {
+      {{QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Semicolon),
+        QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+       true},
+      {{QKeySequence(Qt::CTRL | Qt::Key_Minus)}, false}};
   for (const auto& key : keys) {
     const bool in = key.second;
-    auto* shortcut = new QShortcut(QKeySequence(key.first), mainWindow);
+    auto* shortcut = new QShortcut(mainWindow);
+    shortcut->setKeys(key.first);
     shortcut->setObjectName(in ? QStringLiteral("MagnifierZoomIn")
                                : QStringLiteral("MagnifierZoomOut"));
     shortcut->setEnabled(false);
