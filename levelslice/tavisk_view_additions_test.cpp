@@ -208,6 +208,12 @@ TEST_F(TaviskViewAdditions, MagnifierFollowsEveryPictureAndTheDrags) {
   EXPECT_TRUE(item->isChecked());
   EXPECT_EQ(m.pos(), place);
   EXPECT_EQ(m.zoom(), 16);
+  // A new Open forgets the map: no second pane over the new composite.
+  m.move(4000, 0);
+  Open(form, modal);
+  EXPECT_TRUE(item->isChecked());
+  ExpectMagnifierFollows(form, form.imgColorImage, {240, 351});
+  EXPECT_FALSE(m.companionShown());
   // The item closes it too.
   ASSERT_TRUE(Choose(item));
   EXPECT_FALSE(m.isVisible());
