@@ -19,6 +19,12 @@ namespace {
 
 constexpr ProgramItem kItems[] = {
     {"OperationMenu", "PaintCategoryMapItem", "MakeCategoryItem", "ｶﾃｺﾞﾘｰ設定(&S)"},
+    // The view menu's additions, after its views: a new stretch of the
+    // composite (offered once a composite of two bands is painted), and the
+    // magnifier after a separator (enabled for good: offered whenever the
+    // view menu is; its check mark is its own).
+    {"ViewMenu", nullptr, "RestretchItem", "表示範囲の変更(&R)..."},
+    {"ViewMenu", nullptr, "MagnifierItem", "拡大鏡(&Z)", true, true, true},
 };
 
 constexpr std::string_view kAllMenus = "FileMenu ViewMenu OperationMenu HelpMenu";
@@ -46,6 +52,11 @@ constexpr StateRow kStates[] = {
      .off = "imgSetCategory",
      .labels = AxisLabels::Shown,
      .message = ""},
+    // The view menu's additions, in the shared commands and their own.
+    {.command = command::Open, .off = "RestretchItem"},
+    {.command = command::CompositePainted, .on = "RestretchItem"},
+    {.command = command::MagnifierShown, .checked = "MagnifierItem"},
+    {.command = command::MagnifierClosed, .unchecked = "MagnifierItem"},
 };
 
 constexpr VersionInfo kVersion = {"Quelvo - Tavisk", 161, "二次元レベルスライス法の学習用", 48, 243,
@@ -74,6 +85,8 @@ TMainForm::TMainForm(Modal& modal) : CategoryTableForm(kTavisk, modal) {
   imgSetCategory->onMouseUp = [this](int x, int y) {
     Run([=, this] { imgSetCategoryMouseUp(x, y); });
   };
+  Connect("RestretchItem", [this] { RestretchItemClick(); });
+  Connect("MagnifierItem", [this] { MagnifierItemClick(); });
   AddGuideItem(HelpMenu, modal, this, KanaWidth::Full,
                [] { return Text(GuideText(SampleSceneDir())); });
 }

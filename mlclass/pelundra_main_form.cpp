@@ -27,6 +27,12 @@ constexpr ProgramItem kItems[] = {
     // Enabled for good: it is offered exactly when the operation menu is, in
     // every phase, and no state row names it.
     {"OperationMenu", nullptr, "RejectThresholdItem", "棄却しきい値(&R)...", true, true},
+    // The view menu's additions, after its views: a new stretch of the
+    // composite (offered once a composite of two bands is painted), and the
+    // magnifier after a separator (enabled for good: offered whenever the
+    // view menu is; its check mark is its own).
+    {"ViewMenu", nullptr, "RestretchItem", "表示範囲の変更(&R)..."},
+    {"ViewMenu", nullptr, "MagnifierItem", "拡大鏡(&Z)", true, true, true},
 };
 
 constexpr std::string_view kAllMenus = "FileMenu ViewMenu OperationMenu HelpMenu";
@@ -77,6 +83,11 @@ constexpr StateRow kStates[] = {
      .off = "MakeScatterItem TrainingAreaItem DiscriminantItem",
      .labels = AxisLabels::BandNames,
      .message = "［操作｜ｶﾃｺﾞﾘｰﾏｯﾌﾟ描画］で描画します。"},
+    // The view menu's additions, in the shared commands and their own.
+    {.command = command::Open, .off = "RestretchItem"},
+    {.command = command::CompositePainted, .on = "RestretchItem"},
+    {.command = command::MagnifierShown, .checked = "MagnifierItem"},
+    {.command = command::MagnifierClosed, .unchecked = "MagnifierItem"},
 };
 
 constexpr VersionInfo kVersion = {
@@ -100,6 +111,8 @@ TMainForm::TMainForm(Modal& modal) : CategoryTableForm(kPelundra, modal) {
   Connect(DiscriminantItem, [this] { DiscriminantItemClick(); });
   RejectThresholdItem = Item("RejectThresholdItem");
   Connect(RejectThresholdItem, [this] { RejectThresholdItemClick(); });
+  Connect("RestretchItem", [this] { RestretchItemClick(); });
+  Connect("MagnifierItem", [this] { MagnifierItemClick(); });
   AddGuideItem(HelpMenu, modal, this, KanaWidth::Half,
                [] { return Text(GuideText(SampleSceneDir())); });
 }

@@ -3,6 +3,7 @@
 
 #include "scene/band_file.h"
 #include "scene/histogram.h"
+#include "scene/magnifier.h"
 #include "scene/stretch.h"
 #include "scene/testing/band_fixture.h"
 
@@ -50,6 +51,21 @@ void BM_StretchTables(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StretchTables)->Unit(benchmark::kMicrosecond);
+
+// One update of the magnifier's pane at its largest zoom (16x, with the grid
+// and the ring) over a full-size picture.
+void BM_MagnifyAt16(benchmark::State& state) {
+  Bitmap picture(512, 512);
+  for (int y = 0; y < 512; ++y)
+    for (int x = 0; x < 512; ++x) picture.setPixel(x, y, Grey((x ^ y) & 255));
+  int step = 0;
+  for (auto _ : state) {
+    const Point centre{(step * 37) % 512, (step * 91) % 512};
+    ++step;
+    benchmark::DoNotOptimize(Magnify(picture, centre, 16, 240, 240));
+  }
+}
+BENCHMARK(BM_MagnifyAt16)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quelvo

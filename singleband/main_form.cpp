@@ -11,6 +11,7 @@
 #include "scene/command.h"
 #include "scene/guide_dialog.h"
 #include "scene/info_dialog.h"
+#include "scene/magnifier_window.h"
 #include "scene/picture_export.h"
 #include "scene/picture_widget.h"
 #include "scene/program_icons.h"
@@ -140,6 +141,13 @@ void TMainForm::CreateMenus() {
   N3->setObjectName(QStringLiteral("N3"));
   RunningMeanItem = AddViewItem("RunningMeanItem", QStringLiteral("移動平均による平滑化"),
                                 &TMainForm::RunningMeanItemClick);
+  // The magnifier, an addition: its check mark is its own (SetViewCheck
+  // leaves it).
+  N4 = ViewMenu->addSeparator();
+  N4->setObjectName(QStringLiteral("N4"));
+  MagnifierItem = AddItem(ViewMenu, "MagnifierItem", QStringLiteral("拡大鏡(&Z)"),
+                          &TMainForm::MagnifierItemClick);
+  MagnifierItem->setCheckable(true);
   SetMenuEnabled(ViewMenu, false);
 
   Help1 = MainMenu->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
@@ -228,6 +236,19 @@ void TMainForm::SobelItemClick() {
 }
 void TMainForm::RunningMeanItemClick() {
   ShowView(ViewCommand::RunningMean, RunningMeanItem);
+}
+
+void TMainForm::MagnifierItemClick() {
+  if (!magnifier_) {
+    magnifier_ = MakeMagnifier(*this);
+    magnifier_->onClosed = [this] { MagnifierItem->setChecked(false); };
+  }
+  if (magnifier_->isVisible()) {
+    magnifier_->close();  // which clears the mark
+    return;
+  }
+  magnifier_->show();
+  MagnifierItem->setChecked(true);
 }
 
 void TMainForm::ShowRangeDialog() {

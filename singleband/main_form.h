@@ -18,6 +18,7 @@ class QMenu;
 
 namespace quelvo {
 
+class MagnifierWindow;
 class PictureWidget;
 class TAboutBox;
 class TfrmInfo;
@@ -56,6 +57,12 @@ class TMainForm : public QMainWindow {
   void SharpenItemClick();
   void SobelItemClick();
   void RunningMeanItemClick();
+  // "拡大鏡(&Z)": the magnifier over the band shown or closed; the item's
+  // check mark follows the window (closing the window clears it) and no
+  // view command changes it.
+  void MagnifierItemClick();
+  // The magnifier, made when first shown (nullptr before).
+  MagnifierWindow* Magnifier() const { return magnifier_; }
 
   // Puts the check mark on item and removes it from the other view items.
   void SetViewCheck(QAction* item);
@@ -86,6 +93,8 @@ class TMainForm : public QMainWindow {
   QAction* SobelItem;
   QAction* N3;
   QAction* RunningMeanItem;
+  QAction* N4;             // before the magnifier, an addition
+  QAction* MagnifierItem;  // "拡大鏡(&Z)"
   QMenu* Help1;
   QAction* About1;
   QAction* InfoItem;
@@ -119,6 +128,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TAboutBox> aboutBox_;
   std::unique_ptr<TfrmInfo> frmInfo_;
   std::unique_ptr<TfrmSetRange> frmSetRange_;
+  MagnifierWindow* magnifier_ = nullptr;  // a child top-level window
 };
 
 }  // namespace quelvo

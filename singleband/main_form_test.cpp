@@ -137,7 +137,8 @@ TEST_F(UlvinWindowTest, StartsWithItsControlsAndMenus) {
   EXPECT_EQ(form_.ViewMenu->actions(),
             (QList<QAction*>{form_.GrayScaleItem, form_.PseudoColorItem, form_.PseudoNewItem,
                              form_.PseudoNew2Item, form_.N2, form_.LaplacianItem, form_.SharpenItem,
-                             form_.SobelItem, form_.N3, form_.RunningMeanItem}));
+                             form_.SobelItem, form_.N3, form_.RunningMeanItem, form_.N4,
+                             form_.MagnifierItem}));
   EXPECT_TRUE(form_.N1->isSeparator() && form_.N2->isSeparator() && form_.N3->isSeparator());
   EXPECT_EQ(form_.OpenItem->statusTip(), QStringLiteral("ﾌｧｲﾙを開く"));
   EXPECT_EQ(form_.ExitItem->statusTip(), QStringLiteral("ｱﾌﾟﾘｹｰｼｮﾝの終了"));

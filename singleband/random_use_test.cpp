@@ -12,9 +12,11 @@
 #include "scene/about_dialog.h"
 #include "scene/command.h"
 #include "scene/info_dialog.h"
+#include "scene/magnifier_window.h"
 #include "scene/picture_widget.h"
 #include "scene/set_range_dialog.h"
 #include "scene/testing/band_fixture.h"
+#include "scene/testing/hover.h"
 #include "scene/testing/scripted_modal.h"
 #include "singleband/main_form.h"
 
@@ -85,6 +87,11 @@ TEST(UlvinRandomUse, InvariantsHoldAfterEveryStep) {
       QAction* item = rnd.Pick(signedViews);
       action = item->objectName().toStdString();
       Choose(item);
+      if (rnd.Chance(30)) {  // the magnifier shown or closed, then a move over the band
+        action += ", magnifier";
+        Choose(form.MagnifierItem);
+        testing::Hover(form.imgGrayImage, {rnd.Coordinate(512), rnd.Coordinate(400)});
+      }
     } else if (kind == 8) {
       QAction* item = rnd.Chance(50) ? form.InfoItem : form.About1;
       action = item->objectName().toStdString();
@@ -123,9 +130,11 @@ TEST(UlvinRandomUse, InvariantsHoldAfterEveryStep) {
                 form.InfoItem->isEnabled());
     ASSERT_EQ(form.imgLegend->isVisible(), opened);
     ASSERT_EQ(form.lblLower->isVisible(), opened);
-    int checked = 0;
-    for (QAction* a : form.ViewMenu->actions()) checked += a->isChecked();
+    int checked = 0;  // the views' marks; the magnifier's is its own
+    for (QAction* a : form.ViewMenu->actions())
+      checked += a != form.MagnifierItem && a->isChecked();
     ASSERT_EQ(checked, opened ? 1 : 0);
+    ASSERT_EQ(form.MagnifierItem->isChecked(), form.Magnifier() && form.Magnifier()->isVisible());
     ASSERT_EQ(form.lblLower->x() + form.lblLower->width(), 601);
     ASSERT_EQ(form.lblUpper->x() + form.lblUpper->width(), 600);
     if (form.LaplacianItem->isChecked() || form.SobelItem->isChecked()) {

@@ -5,6 +5,7 @@
 
 #include "scene/command.h"
 #include "scene/hover_readout.h"
+#include "scene/magnifier_window.h"
 #include "scene/picture_widget.h"
 #include "singleband/main_form.h"
 #include "singleband/readout.h"
@@ -25,16 +26,26 @@ std::optional<ViewCommand> CheckedView(const TMainForm& f) {
   return std::nullopt;
 }
 
+HoverReadout::TextOf ReadoutText(TMainForm& form) {
+  TMainForm* f = &form;
+  return [f](int x, int y) {
+    if (f->imgGrayImage->picture().empty()) return QString();
+    return Text(UlvinReadout(f->data().BandPlane, CheckedView(*f), f->data().Range, x, y));
+  };
+}
+
 }  // namespace
 
 HoverReadout* InstallReadout(TMainForm& form) {
   auto* readout = new HoverReadout(&form);
-  TMainForm* f = &form;
-  readout->attach(form.imgGrayImage, [f](int x, int y) {
-    if (f->imgGrayImage->picture().empty()) return QString();
-    return Text(UlvinReadout(f->data().BandPlane, CheckedView(*f), f->data().Range, x, y));
-  });
+  readout->attach(form.imgGrayImage, ReadoutText(form));
   return readout;
+}
+
+MagnifierWindow* MakeMagnifier(TMainForm& form) {
+  auto* magnifier = new MagnifierWindow(&form);
+  magnifier->attach(form.imgGrayImage, ReadoutText(form));
+  return magnifier;
 }
 
 }  // namespace quelvo

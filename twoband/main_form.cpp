@@ -248,6 +248,7 @@ void TwoBandMainForm::AddProgramItems() {
     auto* item = new QAction(QString::fromUtf8(entry.caption), menu);
     item->setObjectName(QString::fromLatin1(entry.name));
     item->setEnabled(entry.enabled);
+    item->setCheckable(entry.checkable);
     menu->insertAction(before, item);
   }
 }

@@ -40,6 +40,7 @@ class QMenu;
 namespace quelvo {
 
 class ColorSwatch;
+class MagnifierWindow;
 class PictureWidget;
 class TfrmInfo;
 namespace classfile {
@@ -100,6 +101,7 @@ struct ProgramItem {
   const char* caption;
   bool enabled = false;
   bool separatorBefore = false;
+  bool checkable = false;  // carries a check mark of its own (its rows set it)
 };
 
 // What makes the shared window one program's window; plain data the program
@@ -133,6 +135,16 @@ class TwoBandMainForm : public QMainWindow {
   void CategoryMapItemClick();
   virtual void MakeScatterItemClick();
   void PaintCategoryMapItemClick();
+  // The view menu's additions, items of the programs named "MagnifierItem"
+  // and "RestretchItem": the magnifier shown or closed (the item's check
+  // mark follows the window; closing the window clears it), and the two
+  // display-range dialogs asked again over the kept ranges, which paint the
+  // composite and the overlay (the outlines on it kept) anew and change
+  // nothing else.
+  void MagnifierItemClick();
+  void RestretchItemClick();
+  // The magnifier, made when first shown (nullptr before).
+  MagnifierWindow* Magnifier() const { return magnifier_; }
   // The evaluation menu.
   void AccuracyItemClick();
   void SaveCategoryMapItemClick();
@@ -322,6 +334,9 @@ class TwoBandMainForm : public QMainWindow {
   void StartOpen();
   BandHistogram ReadBand(const QString& path, BandPlane& plane, bool first);
   DisplayRange AskRange(const BandHistogram& histogram);
+  // The range asked again for a band already read: its histogram, the
+  // fields starting at the kept range, which stays where nothing is read.
+  DisplayRange AskRangeAgain(const BandPlane& plane, DisplayRange kept);
   void ShowComposite(DisplayRange firstRange, DisplayRange secondRange);
   void FinishOpen();
   // Holds the evaluation menu open with the category statistics alone (a
@@ -373,6 +388,7 @@ class TwoBandMainForm : public QMainWindow {
   bool onlyStatistics_ = false;
   std::unique_ptr<TAboutBox> aboutBox_;
   std::unique_ptr<TfrmInfo> frmInfo_;
+  MagnifierWindow* magnifier_ = nullptr;  // a child top-level window
 };
 
 // The shared window completed with a program's category table: an array of

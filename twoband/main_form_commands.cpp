@@ -86,6 +86,7 @@ void TwoBandMainForm::ShowComposite(DisplayRange firstRange, DisplayRange second
   PaintComposite(d.FirstBandPlane, d.SecondBandPlane, firstRange, secondRange,
                  imgColorImage->picture());
   imgColorImage->update();
+  SetState(command::CompositePainted);
 }
 
 void TwoBandMainForm::FinishOpen() {

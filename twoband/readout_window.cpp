@@ -4,6 +4,7 @@
 
 #include "scene/command.h"
 #include "scene/hover_readout.h"
+#include "scene/magnifier_window.h"
 #include "scene/picture_widget.h"
 #include "twoband/main_form.h"
 #include "twoband/readout.h"
@@ -32,10 +33,8 @@ TwoBandReadout ReadoutOf(const TwoBandMainForm& f) {
 
 }  // namespace
 
-HoverReadout* InstallReadout(TwoBandMainForm& form) {
-  auto* readout = new HoverReadout(&form);
+std::vector<std::pair<PictureWidget*, HoverReadout::TextOf>> ReadoutTexts(TwoBandMainForm& form) {
   TwoBandMainForm* f = &form;
-  readout->setDragging([f] { return f->data().Drag.Dragging; });
   // A scene picture: nothing while it is empty (before a composite or map).
   const auto scene = [f](PictureWidget* picture, bool composite) {
     return [f, picture, composite](int x, int y) {
@@ -45,9 +44,6 @@ HoverReadout* InstallReadout(TwoBandMainForm& form) {
       return Text(SceneReadout(r, x, y));
     };
   };
-  readout->attach(form.imgColorImage, scene(form.imgColorImage, true));
-  readout->attach(form.imgMapOverlay, scene(form.imgMapOverlay, true));
-  readout->attach(form.imgCategoryMap, scene(form.imgCategoryMap, false));
   // A diagram: the whole scene's counts, or those of the rectangle drawn
   // last, which the histogram holds while its diagram is the one shown.
   const auto diagram = [f](PictureWidget* picture, bool wholeScene) {
@@ -58,10 +54,37 @@ HoverReadout* InstallReadout(TwoBandMainForm& form) {
       return Text(ScatterReadout(r, wholeScene, x, y));
     };
   };
-  readout->attach(form.imgWholeScatter, diagram(form.imgWholeScatter, true));
-  readout->attach(form.imgPartScatter, diagram(form.imgPartScatter, false));
-  readout->attach(form.imgSetCategory, diagram(form.imgSetCategory, true));
+  return {
+      {form.imgColorImage, scene(form.imgColorImage, true)},
+      {form.imgMapOverlay, scene(form.imgMapOverlay, true)},
+      {form.imgCategoryMap, scene(form.imgCategoryMap, false)},
+      {form.imgWholeScatter, diagram(form.imgWholeScatter, true)},
+      {form.imgPartScatter, diagram(form.imgPartScatter, false)},
+      {form.imgSetCategory, diagram(form.imgSetCategory, true)},
+  };
+}
+
+HoverReadout* InstallReadout(TwoBandMainForm& form) {
+  auto* readout = new HoverReadout(&form);
+  TwoBandMainForm* f = &form;
+  readout->setDragging([f] { return f->data().Drag.Dragging; });
+  for (auto& [picture, textOf] : ReadoutTexts(form)) readout->attach(picture, std::move(textOf));
   return readout;
+}
+
+MagnifierWindow* MakeMagnifier(TwoBandMainForm& form) {
+  auto* magnifier = new MagnifierWindow(&form);
+  TwoBandMainForm* f = &form;
+  // The map beside the image: the category map painted since the last Open.
+  const auto map = [f]() -> const Bitmap* {
+    return f->data().MapPaintedSinceOpen ? &f->imgCategoryMap->picture() : nullptr;
+  };
+  for (auto& [picture, textOf] : ReadoutTexts(form)) {
+    const bool composite = picture == form.imgColorImage || picture == form.imgMapOverlay;
+    magnifier->attach(picture, std::move(textOf),
+                      composite ? MagnifierWindow::CompanionOf(map) : nullptr);
+  }
+  return magnifier;
 }
 
 }  // namespace quelvo

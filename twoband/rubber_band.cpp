@@ -36,4 +36,20 @@ Point LimitToScene(Point p) {
   return {std::min(p.x, kBandWidth - 1), std::min(p.y, kBandHeight - 1)};
 }
 
+void CarryOutlines(const Bitmap& oldComposite, const Bitmap& newComposite, Bitmap& overlay) {
+  const int w = newComposite.width(), h = newComposite.height();
+  if (overlay.width() != w || overlay.height() != h || oldComposite.width() != w ||
+      oldComposite.height() != h) {
+    overlay = newComposite;
+    return;
+  }
+  constexpr Color kAll = 0xFFFFFF;
+  for (int y = 0; y < h; ++y) {
+    const Color* before = oldComposite.row(y);
+    const Color* after = newComposite.row(y);
+    Color* out = overlay.row(y);
+    for (int x = 0; x < w; ++x) out[x] = out[x] == (before[x] ^ kAll) ? after[x] ^ kAll : after[x];
+  }
+}
+
 }  // namespace quelvo

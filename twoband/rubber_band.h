@@ -21,4 +21,12 @@ void RubberBand(Bitmap& picture, Point start, Point corner);
 // column or line stays reversed, as from anywhere else.
 Point LimitToScene(Point dragEnd);
 
+// The overlay's outlines carried over to a composite painted anew: the
+// overlay is a copy of oldComposite with the outlines of drags inverted on
+// it, so each of its pixels becomes newComposite's, inverted where it was
+// the complement of oldComposite's (a pixel inverted twice counts as not
+// inverted, as the picture shows it). An overlay of another size than the
+// composites, or a pixel that is neither, takes newComposite's as it is.
+void CarryOutlines(const Bitmap& oldComposite, const Bitmap& newComposite, Bitmap& overlay);
+
 }  // namespace quelvo

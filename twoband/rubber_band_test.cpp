@@ -95,5 +95,44 @@ TEST(DragEnd, IsLimitedOnlyBeyondTheFarEdges) {
   }
 }
 
+TEST(CarryOutlines, InvertedPixelsStayInvertedOverTheNewComposite) {
+  // Three pixels: one plain, one inverted by an outline, one inverted twice.
+  Bitmap before(3, 1), after(3, 1), overlay(3, 1);
+  before.setPixel(0, 0, RGB(10, 20, 30));
+  before.setPixel(1, 0, RGB(10, 20, 30));
+  before.setPixel(2, 0, RGB(0, 0, 0));
+  after.setPixel(0, 0, RGB(40, 50, 60));
+  after.setPixel(1, 0, RGB(40, 50, 60));
+  after.setPixel(2, 0, RGB(255, 255, 255));
+  overlay.setPixel(0, 0, RGB(10, 20, 30));
+  overlay.setPixel(1, 0, RGB(245, 235, 225));
+  overlay.setPixel(2, 0, RGB(0, 0, 0));
+  CarryOutlines(before, after, overlay);
+  EXPECT_EQ(overlay.pixel(0, 0), RGB(40, 50, 60));
+  EXPECT_EQ(overlay.pixel(1, 0), RGB(215, 205, 195));
+  EXPECT_EQ(overlay.pixel(2, 0), RGB(255, 255, 255));
+
+  // Real outlines: the carried overlay is the new composite with the same
+  // outlines drawn, whatever their overlaps.
+  const Bitmap oldComposite = Patterned(40, 30);
+  Bitmap newComposite(40, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) newComposite.setPixel(x, y, Grey((x * 7 + y) % 256));
+  const std::pair<Point, Point> drags[] = {
+      {{2, 3}, {20, 25}}, {{10, 1}, {35, 12}}, {{5, 5}, {5, 9}}};
+  Bitmap carried = oldComposite, want = newComposite;
+  for (const auto& [s, p] : drags) {
+    RubberBand(carried, s, p);
+    RubberBand(want, s, p);
+  }
+  CarryOutlines(oldComposite, newComposite, carried);
+  EXPECT_EQ(carried, want);
+
+  // An overlay never filled takes the new composite.
+  Bitmap empty;
+  CarryOutlines(oldComposite, newComposite, empty);
+  EXPECT_EQ(empty, newComposite);
+}
+
 }  // namespace
 }  // namespace quelvo

@@ -51,6 +51,27 @@ void BM_PaintComposite(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintComposite);
 
+// "表示範囲の変更(&R)..." after its dialogs close: the composite painted
+// through the new ranges and the overlay's outlines carried over to it.
+void BM_RestretchRedraw(benchmark::State& state) {
+  Scene scene;
+  Bitmap composite, overlay;
+  PaintComposite(*scene.first, *scene.second, {0, 255}, {10, 200}, composite);
+  overlay = composite;
+  RubberBand(overlay, {20, 30}, {200, 370});
+  RubberBand(overlay, {300, 30}, {500, 370});
+  bool flip = false;
+  for (auto _ : state) {
+    const Bitmap before = composite;
+    PaintComposite(*scene.first, *scene.second, flip ? DisplayRange{0, 255} : DisplayRange{30, 220},
+                   {10, 200}, composite);
+    CarryOutlines(before, composite, overlay);
+    flip = !flip;
+    benchmark::DoNotOptimize(overlay.row(0));
+  }
+}
+BENCHMARK(BM_RestretchRedraw)->Unit(benchmark::kMicrosecond);
+
 void BM_DrawScatterWholeScene(benchmark::State& state) {
   Scene scene;
   auto histogram = std::make_unique<ScatterHistogram>();

@@ -92,6 +92,11 @@ constexpr StateRow kSharedRows[] = {
      .on = "FileMenu ViewMenu OperationMenu HelpMenu CategoryItem CategoryMapItem",
      .off = "grpCategory MakeScatterItem PaintCategoryMapItem imgMapOverlay imgSetCategory",
      .labels = AxisLabels::Hidden},
+
+    // Additions whose items are the programs': nothing shared changes.
+    {.command = command::CompositePainted},
+    {.command = command::MagnifierShown},
+    {.command = command::MagnifierClosed},
 };
 
 bool Contains(const std::vector<std::string>& names, const std::string& name) {

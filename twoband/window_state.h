@@ -98,6 +98,13 @@ inline constexpr std::string_view CategoryMapView = "CategoryMapItemClick";
 inline constexpr std::string_view MakeScatter = "MakeScatterItemClick";
 inline constexpr std::string_view RectangleDragEnds = "imgMapOverlayMouseUp, rectangle";
 inline constexpr std::string_view PaintCategoryMap = "PaintCategoryMapItemClick";
+// A composite painted from two bands just read, or painted anew through new
+// ranges: the shared rows change nothing; the programs offer the new stretch.
+inline constexpr std::string_view CompositePainted = "ShowComposite";
+// The magnifier shown, or closed (its own button or the item): the programs
+// set their item's check mark.
+inline constexpr std::string_view MagnifierShown = "MagnifierItemClick, shown";
+inline constexpr std::string_view MagnifierClosed = "Magnifier closed";
 }  // namespace command
 
 }  // namespace quelvo

@@ -13,6 +13,7 @@
 
 #include "assess/accuracy_dialog.h"
 #include "scene/command.h"
+#include "scene/magnifier_window.h"
 #include "scene/picture_widget.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/random_use.h"
@@ -87,6 +88,8 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
   // Pelundra's items, where the program has them.
   QAction* const trainingAreaItem = form.Item("TrainingAreaItem");
   QAction* const discriminantItem = form.Item("DiscriminantItem");
+  // The view menu's magnifier, where the program has it.
+  QAction* const magnifierItem = form.Item("MagnifierItem");
 
   std::vector<QAction*> items;
   for (QMenu* menu :
@@ -181,6 +184,9 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
           modal.cancelOpen();
         else
           modal.open(QString::fromStdString(rnd.Chance(70) ? dir.file("work.qcls") : anyFile()));
+      } else if (item->objectName() == QLatin1String("RestretchItem")) {
+        rangeAnswer();  // the first band's range dialog, then the second's
+        rangeAnswer();
       } else if (item == form.CategoryStatisticsItem) {
         rnd.Chance(50) ? modal.ok() : modal.closeBox();
       } else if (item == form.AccuracyItem) {
@@ -257,9 +263,12 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
       ExpectPictureSize(p, 512, 512);
     for (const std::uint8_t code : form.data().FeatureSpaceMap.codes) ASSERT_LE(code, 6);
     ASSERT_FALSE(form.data().Drag.Dragging);
-    int checked = 0;
-    for (QAction* a : form.ViewMenu->actions()) checked += a->isChecked();
+    int checked = 0;  // the views' marks; the magnifier's is its own
+    for (QAction* a : form.ViewMenu->actions()) checked += a != magnifierItem && a->isChecked();
     ASSERT_LE(checked, 1);
+    if (magnifierItem) {
+      ASSERT_EQ(magnifierItem->isChecked(), form.Magnifier() && form.Magnifier()->isVisible());
+    }
     if (Usable(form.ViewMenu)) {
       ASSERT_TRUE(form.ImageItem->isEnabled() && form.WholeScatterItem->isEnabled());
     }
