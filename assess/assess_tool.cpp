@@ -33,6 +33,7 @@ struct AssessOptions {
   std::string reference;
   std::vector<std::string> maps;
   std::optional<std::string> csv;
+  bool otherAsNone = false;  // reference codes outside 1..6 assessed as no category
   bool help = false;
 };
 
@@ -46,6 +47,8 @@ AssessOptions ParseAssessOptions(const std::vector<std::string>& args) {
       options = false;
     } else if (options && (arg == "-h" || arg == "--help")) {
       o.help = true;
+    } else if (options && arg == "--other-as-none") {
+      o.otherAsNone = true;
     } else if (options && (arg == "--csv" || arg.rfind("--csv=", 0) == 0)) {
       if (arg == "--csv") {
         if (i + 1 >= args.size()) throw UsageError{"--csv needs a file name"};
@@ -188,6 +191,7 @@ std::string SummaryLine(const Accuracy& a, const NotAssessedCounts& notAssessed)
                      std::to_string(a.overall.numerator) + "/" +
                      std::to_string(a.overall.denominator) + "), kappa " + Figure(a.kappa);
   if (a.overall.defined() && !a.kappa.defined()) line += " (chance agreement is 1)";
+  if (a.matrix.otherAsNone) line += ", codes outside 1..6 assessed as no category";
   const char* separator = "; no category where the reference is ";
   for (int code : notAssessed.Codes()) {
     line += separator;
@@ -287,7 +291,7 @@ std::optional<std::string> WhyNotWritable(const CsvTarget& t) {
 
 // Whether the file begins as this tool's CSV text does.
 bool BeginsAsSummaryCsv(const std::string& path) {
-  const std::string start = "map,";
+  const std::string start = WithByteOrderMark("map,");
   std::string got(start.size(), '\0');
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
@@ -336,7 +340,7 @@ std::string WriteFailureText(const QuelvoError& e, const CsvTarget& t) {
 }  // namespace
 
 std::string AssessHelpText() {
-  return R"(Usage: quelvo-assess [--csv FILE] REFERENCE MAP...
+  return R"(Usage: quelvo-assess [--csv FILE] [--other-as-none] REFERENCE MAP...
 
 Scores category maps against reference data (ground truth), for a teacher
 marking a class. REFERENCE and every MAP are band files of the Quelvo
@@ -347,7 +351,8 @@ a folder is refused by name.
 REFERENCE holds one code per pixel: 1..6 are the six categories (blue, cyan,
 green, yellow, red, magenta, in the programs' order) and are assessed; any
 other code (0, or cloud 7 and shadow 8 in the sample scene's
-sample_truth.dat) is not assessed. A teacher's own category map, saved with
+sample_truth.dat) is not assessed. A REFERENCE without a single pixel of
+code 1..6 (a band of levels given by mistake, say) is refused. A teacher's own category map, saved with
 "ｶﾃｺﾞﾘｰﾏｯﾌﾟ保存" in Tavisk or Pelundra, serves as REFERENCE too.
 Each MAP is a category map saved the same way: codes 0 (no category) to 6.
 
@@ -363,12 +368,23 @@ without category (code 0), of how many, code by code:
 A map that keeps clouds and shadows out of the six categories shows it there.
 
 Options:
+  --other-as-none
+               assess the pixels whose REFERENCE code is outside 1..6 as
+               "no category": right where MAP gives no category (code 0),
+               wrong elsewhere, so that a map that leaves a cloud without a
+               category scores above one that calls it deep water. Each
+               line then ends ", codes outside 1..6 assessed as no
+               category". Off by default (those pixels are not assessed).
   --csv FILE   also write one row per scored map to FILE, with the columns
-               map,assessed,correct,overall_accuracy,kappa, then
+               map,assessed,correct,overall_accuracy,kappa,other_codes
+               (not_assessed, or no_category with --other-as-none), then
                producers_accuracy_1..6 and users_accuracy_1..6, then for
                each code C of REFERENCE outside 1..6 reference_C_pixels and
                reference_C_no_category; fractions are plain decimals
-               (0.9721), an empty field has no value. The file is written
+               (0.9721), an empty field has no value. The file is UTF-8
+               and starts with a byte-order mark, so that a spreadsheet
+               shows names intact (a program reading it: encoding
+               'utf-8-sig'). The file is written
                to a temporary file and renamed when complete. An existing
                FILE is replaced only when its name ends in .csv; a symbolic
                link is followed, and the file it leads to must be named
@@ -410,9 +426,13 @@ int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << kProgram << ": " << options.reference << ": " << reference.failure << '\n';
     return 1;
   }
-  if (!HasAssessedPixels(*reference.plane))
-    err << kProgram << ": warning: " << options.reference
-        << ": no pixel holds a code 1..6, so nothing can be assessed\n";
+  // A reference without a single category is no reference: most likely a
+  // band of levels given by mistake. Nothing is scored against it.
+  if (!HasAssessedPixels(*reference.plane)) {
+    err << kProgram << ": " << options.reference
+        << ": not reference data: no pixel holds a code 1..6 (a band of levels?)\n";
+    return 1;
+  }
 
   int status = 0, scored = 0;
   // The codes outside 1..6 are the reference's: the same columns for every map.
@@ -438,7 +458,8 @@ int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostr
       for (std::size_t i = 0; i < differ.size(); ++i) err << (i ? ", " : "") << differ[i];
       err << " differ)\n";
     }
-    const Accuracy accuracy = AssessAccuracy(CountConfusion(*reference.plane, *map.plane));
+    const Accuracy accuracy =
+        AssessAccuracy(CountConfusion(*reference.plane, *map.plane, options.otherAsNone));
     const NotAssessedCounts notAssessed = CountNotAssessed(*reference.plane, *map.plane);
     out << path << ": " << SummaryLine(accuracy, notAssessed) << '\n';
     csv += SummaryCsvRow(path, accuracy, notAssessed);
@@ -454,7 +475,7 @@ int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostr
   try {
     // The target found and checked above, so that the file written is the
     // one checked even where a link leads to it.
-    ReplaceFile(target.path, csv);
+    ReplaceFile(target.path, WithByteOrderMark(csv));
   } catch (const QuelvoError& e) {
     err << kProgram << ": " << *options.csv << ": " << WriteFailureText(e, target) << '\n';
     return 1;
