@@ -29,24 +29,24 @@ std::int32_t ConfusionMatrix::RowTotal(int r) const {
 
 std::int32_t ConfusionMatrix::ColumnTotal(int m) const {
   std::int32_t total = 0;
-  for (int r = 1; r <= kAssessedClasses; ++r) total += count[r][m];
+  for (int r = FirstAssessedRow(); r <= kAssessedClasses; ++r) total += count[r][m];
   return total;
 }
 
 std::int32_t ConfusionMatrix::Assessed() const {
   std::int32_t total = 0;
-  for (int r = 1; r <= kAssessedClasses; ++r) total += RowTotal(r);
+  for (int r = FirstAssessedRow(); r <= kAssessedClasses; ++r) total += RowTotal(r);
   return total;
 }
 
 std::int32_t ConfusionMatrix::Correct() const {
   std::int32_t total = 0;
-  for (int k = 1; k <= kAssessedClasses; ++k) total += count[k][k];
+  for (int k = FirstAssessedRow(); k <= kAssessedClasses; ++k) total += count[k][k];
   return total;
 }
 
 std::int32_t ConfusionMatrix::NotAssessed() const {
-  return RowTotal(0);
+  return otherAsNone ? 0 : RowTotal(0);
 }
 
 namespace {
@@ -63,7 +63,7 @@ constexpr CodeIndex kIndex;
 
 }  // namespace
 
-ConfusionMatrix CountConfusion(const BandPlane& reference, const BandPlane& map) {
+ConfusionMatrix CountConfusion(const BandPlane& reference, const BandPlane& map, bool otherAsNone) {
   // Four interleaved tallies, so that a run of equal pixels does not wait on
   // its own increments; one flat 8 x 8 table each (row * 8 + column).
   constexpr int kTallies = 4;
@@ -76,6 +76,7 @@ ConfusionMatrix CountConfusion(const BandPlane& reference, const BandPlane& map)
     for (int t = 0; t < kTallies; ++t)
       ++tally[t][kIndex.row[ref[i + t]] * 8 + kIndex.column[got[i + t]]];
   ConfusionMatrix matrix;
+  matrix.otherAsNone = otherAsNone;
   for (int r = 0; r <= kAssessedClasses; ++r)
     for (int m = 0; m < kMapCodes; ++m)
       for (int t = 0; t < kTallies; ++t) matrix.count[r][m] += tally[t][r * 8 + m];
@@ -85,7 +86,7 @@ ConfusionMatrix CountConfusion(const BandPlane& reference, const BandPlane& map)
 Accuracy AssessAccuracy(const ConfusionMatrix& matrix) {
   Accuracy a;
   a.matrix = matrix;
-  for (int k = 1; k <= kAssessedClasses; ++k) {
+  for (int k = matrix.FirstAssessedRow(); k <= kAssessedClasses; ++k) {
     const std::int64_t correct = matrix.count[k][k];
     const std::int64_t row = matrix.RowTotal(k);
     const std::int64_t column = matrix.ColumnTotal(k);
@@ -100,7 +101,7 @@ Accuracy AssessAccuracy(const ConfusionMatrix& matrix) {
   const std::int64_t n = matrix.Assessed();
   const std::int64_t correct = matrix.Correct();
   std::int64_t s = 0;
-  for (int k = 1; k <= kAssessedClasses; ++k)
+  for (int k = matrix.FirstAssessedRow(); k <= kAssessedClasses; ++k)
     s += static_cast<std::int64_t>(matrix.RowTotal(k)) * matrix.ColumnTotal(k);
   a.overall = {correct, n};
   a.chance = {s, n * n};

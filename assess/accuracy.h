@@ -38,19 +38,25 @@ std::string DecimalText(const Fraction& f, int decimals = 4);
 
 struct ConfusionMatrix {
   // count[r][m]: the pixels whose reference code is r (1..6) and whose map
-  // code is m (0..6). Row 0 holds the pixels that are not assessed, by map code.
+  // code is m (0..6). Row 0 holds the pixels whose reference code is outside
+  // 1..6, by map code: not assessed, or, with otherAsNone, assessed as
+  // "no category" (right where the map gives code 0, wrong elsewhere).
   std::array<std::array<std::int32_t, kMapCodes>, kAssessedClasses + 1> count{};
+  bool otherAsNone = false;
 
+  int FirstAssessedRow() const { return otherAsNone ? 0 : 1; }
   std::int32_t RowTotal(int r) const;     // reference pixels of class r
   std::int32_t ColumnTotal(int m) const;  // assessed pixels the map gives code m
-  std::int32_t Assessed() const;          // every pixel of rows 1..6
+  std::int32_t Assessed() const;          // every pixel of the assessed rows
   std::int32_t Correct() const;           // the diagonal: map code = reference code
-  std::int32_t NotAssessed() const;       // row 0
+  std::int32_t NotAssessed() const;       // row 0, unless it is assessed
 };
 
 // Counts every pixel of the two 512 x 400 planes. A map code above 6 (which
-// no category map holds; see FindCodeAbove) counts as no category.
-ConfusionMatrix CountConfusion(const BandPlane& reference, const BandPlane& map);
+// no category map holds; see FindCodeAbove) counts as no category. With
+// otherAsNone the reference codes outside 1..6 are assessed as no category.
+ConfusionMatrix CountConfusion(const BandPlane& reference, const BandPlane& map,
+                               bool otherAsNone = false);
 
 struct ClassAccuracy {
   Fraction producers;   // correct / the class's reference pixels (its row)
@@ -61,12 +67,14 @@ struct ClassAccuracy {
 
 struct Accuracy {
   ConfusionMatrix matrix;
-  std::array<ClassAccuracy, kAssessedClasses + 1> classes;  // by code 1..6; entry 0 unused
-  Fraction overall;                                         // the diagonal over the assessed pixels
+  // By code 1..6; entry 0, no category, only where the matrix assesses it.
+  std::array<ClassAccuracy, kAssessedClasses + 1> classes;
+  Fraction overall;  // the diagonal over the assessed pixels
   // Chance agreement pe = S / N^2 and Cohen's kappa = (po - pe) / (1 - pe)
   // = (N * correct - S) / (N^2 - S), with N the assessed pixels and S the sum
   // over the classes 1..6 of row total times column total: the "no category"
-  // column is disagreement. Kappa has no value when nothing is assessed or
+  // column is disagreement (with otherAsNone, no category is a seventh class
+  // and takes part in S and in the diagonal). Kappa has no value when nothing is assessed or
   // when chance agreement is 1 (one class filling both the reference and the
   // map).
   Fraction chance;

@@ -1,5 +1,7 @@
 #include "assess/accuracy_csv.h"
 
+#include <vector>
+
 namespace quelvo {
 
 std::string CsvField(std::string_view text) {
@@ -43,6 +45,14 @@ constexpr int kMapColumns[kMapCodes] = {1, 2, 3, 4, 5, 6, 0};
 
 }  // namespace
 
+const char* OtherCodesText(bool otherAsNone) {
+  return otherAsNone ? "no_category" : "not_assessed";
+}
+
+std::string WithByteOrderMark(const std::string& csv) {
+  return "\xEF\xBB\xBF" + csv;
+}
+
 std::string AccuracyTableCsv(const Accuracy& a,
                              const std::array<std::string, kAssessedClasses + 1>& names) {
   const ConfusionMatrix& m = a.matrix;
@@ -55,9 +65,17 @@ std::string AccuracyTableCsv(const Accuracy& a,
          << "producers_accuracy"
          << "omission_error";
   csv += header.str();
-  for (int r = 1; r <= kAssessedClasses; ++r) {
+  // With the codes outside 1..6 assessed as no category, their row follows
+  // the six, as "other".
+  std::vector<int> rows = {1, 2, 3, 4, 5, 6};
+  if (m.otherAsNone) rows.push_back(0);
+  for (int r : rows) {
     Line row;
-    row << r << CsvField(names[r]);
+    if (r == 0) {
+      row << "other" << std::string();
+    } else {
+      row << r << CsvField(names[r]);
+    }
     for (int c : kMapColumns) row << m.count[r][c];
     row << m.RowTotal(r) << DecimalText(a.classes[r].producers)
         << DecimalText(a.classes[r].omission);
@@ -68,13 +86,16 @@ std::string AccuracyTableCsv(const Accuracy& a,
   for (int c : kMapColumns) total << m.ColumnTotal(c);
   total << m.Assessed();
   csv += total.blanks(2).str();
-  // No category (map_0) is no class: it has no user's accuracy.
+  // No category (map_0) is no class, unless the codes outside 1..6 are
+  // assessed as it: only then has it a user's accuracy.
   for (const bool users : {true, false}) {
     Line row;
     row << (users ? "users_accuracy" : "commission_error") << std::string();
-    for (int c = 1; c < kMapCodes; ++c)
+    for (int c : kMapColumns) {
+      if (c == 0 && !m.otherAsNone) continue;
       row << DecimalText(users ? a.classes[c].users : a.classes[c].commission);
-    csv += row.blanks(4).str();
+    }
+    csv += row.blanks(m.otherAsNone ? 3 : 4).str();
   }
   const std::pair<const char*, std::string> figures[] = {
       {"assessed", std::to_string(m.Assessed())},
@@ -83,6 +104,7 @@ std::string AccuracyTableCsv(const Accuracy& a,
       {"chance_agreement", DecimalText(a.chance)},
       {"kappa", DecimalText(a.kappa)},
       {"not_assessed", std::to_string(m.NotAssessed())},
+      {"other_codes", OtherCodesText(m.otherAsNone)},
   };
   for (const auto& [key, value] : figures) {
     Line row;
@@ -99,7 +121,8 @@ std::string SummaryCsvHeader(const NotAssessedCounts& notAssessed) {
          << "assessed"
          << "correct"
          << "overall_accuracy"
-         << "kappa";
+         << "kappa"
+         << "other_codes";
   for (const char* what : {"producers_accuracy_", "users_accuracy_"})
     for (int k = 1; k <= kAssessedClasses; ++k) header << what + std::to_string(k);
   for (int code : notAssessed.Codes()) {
@@ -113,7 +136,7 @@ std::string SummaryCsvRow(const std::string& map, const Accuracy& a,
                           const NotAssessedCounts& notAssessed) {
   Line row;
   row << CsvField(map) << a.matrix.Assessed() << a.matrix.Correct() << DecimalText(a.overall)
-      << DecimalText(a.kappa);
+      << DecimalText(a.kappa) << OtherCodesText(a.matrix.otherAsNone);
   for (int k = 1; k <= kAssessedClasses; ++k) row << DecimalText(a.classes[k].producers);
   for (int k = 1; k <= kAssessedClasses; ++k) row << DecimalText(a.classes[k].users);
   for (int code : notAssessed.Codes())

@@ -55,18 +55,20 @@ TEST(AccuracyCsv, TableOfOneAssessment) {
             "overall_accuracy,,,,,,,,,0.7500,,\n"
             "chance_agreement,,,,,,,,,0.4722,,\n"
             "kappa,,,,,,,,,0.5263,,\n"
-            "not_assessed,,,,,,,,,204788,,\n");
+            "not_assessed,,,,,,,,,204788,,\n"
+            "other_codes,,,,,,,,,not_assessed,,\n");
 }
 
 TEST(AccuracyCsv, SummaryHeaderAndRow) {
   EXPECT_EQ(SummaryCsvHeader(),
-            "map,assessed,correct,overall_accuracy,kappa,"
+            "map,assessed,correct,overall_accuracy,kappa,other_codes,"
             "producers_accuracy_1,producers_accuracy_2,producers_accuracy_3,"
             "producers_accuracy_4,producers_accuracy_5,producers_accuracy_6,"
             "users_accuracy_1,users_accuracy_2,users_accuracy_3,users_accuracy_4,"
             "users_accuracy_5,users_accuracy_6\n");
   EXPECT_EQ(SummaryCsvRow("class/anna, map.dat", SmallAssessment()),
-            "\"class/anna, map.dat\",12,9,0.7500,0.5263,0.7500,0.7500,,,,,0.8571,1.0000,,,,\n");
+            "\"class/anna, "
+            "map.dat\",12,9,0.7500,0.5263,not_assessed,0.7500,0.7500,,,,,0.8571,1.0000,,,,\n");
   // The reference's codes outside 1..6 add two columns each, in code order.
   NotAssessedCounts clouds;
   clouds.pixels[8] = 2;
@@ -77,7 +79,7 @@ TEST(AccuracyCsv, SummaryHeaderAndRow) {
                 ",reference_7_pixels,reference_7_no_category,reference_8_pixels,"
                 "reference_8_no_category\n");
   EXPECT_EQ(SummaryCsvRow("m.dat", SmallAssessment(), clouds),
-            "m.dat,12,9,0.7500,0.5263,0.7500,0.7500,,,,,0.8571,1.0000,,,,,10,4,2,0\n");
+            "m.dat,12,9,0.7500,0.5263,not_assessed,0.7500,0.7500,,,,,0.8571,1.0000,,,,,10,4,2,0\n");
 }
 
 }  // namespace

@@ -1,17 +1,21 @@
 #include "assess/accuracy_dialog.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSplitter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,6 +34,8 @@ namespace {
 
 constexpr int kRowHeight = 20;
 constexpr int kRowHeaderWidth = 104;
+// Between the table and the picture side by side.
+constexpr int kBodySpacing = 12;
 
 // Columns: the map codes 1..6, then 0 (no category), the row total, and the
 // producer's accuracy with its omission error. Rows: the reference classes
@@ -39,9 +45,9 @@ constexpr int kNoCategoryColumn = kAssessedClasses;
 constexpr int kTotalColumn = kNoCategoryColumn + 1;
 constexpr int kProducersColumn = kTotalColumn + 1;
 constexpr int kOmissionColumn = kProducersColumn + 1;
-constexpr int kTotalRow = kAssessedClasses;
-constexpr int kUsersRow = kTotalRow + 1;
-constexpr int kCommissionRow = kUsersRow + 1;
+// With the codes outside 1..6 assessed as no category, their row comes
+// after row 6 and the three summary rows move down by one.
+constexpr int kSummaryRows = 3;
 
 int ColumnOfCode(int m) {
   return m == 0 ? kNoCategoryColumn : m - 1;
@@ -95,6 +101,33 @@ QString FractionText(const Fraction& f) {
       .arg(QString::fromStdString(DecimalText(f)));
 }
 
+QString NotAssessedLines(const NotAssessedCounts& counts, KanaWidth width) {
+  const bool full = width == KanaWidth::Full;
+  const std::vector<int> codes = counts.Codes();
+  QStringList lines;
+  std::int64_t restPixels = 0, restNone = 0;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const auto code = static_cast<std::size_t>(codes[i]);
+    if (i < static_cast<std::size_t>(kListedCodes)) {
+      lines << (full ? QStringLiteral("　コード%1: %2 画素、うちカテゴリーなし %3")
+                     : QStringLiteral("　ｺｰﾄﾞ%1: %2 画素、うちｶﾃｺﾞﾘｰなし %3"))
+                   .arg(codes[i])
+                   .arg(counts.pixels[code])
+                   .arg(counts.noCategory[code]);
+    } else {
+      restPixels += counts.pixels[code];
+      restNone += counts.noCategory[code];
+    }
+  }
+  if (codes.size() > static_cast<std::size_t>(kListedCodes))
+    lines << (full ? QStringLiteral("　ほかのコード%1種: %2 画素、うちカテゴリーなし %3")
+                   : QStringLiteral("　ほかのｺｰﾄﾞ%1種: %2 画素、うちｶﾃｺﾞﾘｰなし %3"))
+                 .arg(codes.size() - kListedCodes)
+                 .arg(restPixels)
+                 .arg(restNone);
+  return lines.join(QLatin1Char('\n'));
+}
+
 TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDialog,
                            QWidget* parent)
     : QDialog(parent), modal_(modal), width_(width), csvDialog_(csvDialog) {
@@ -115,7 +148,7 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
   lblSource->setWordWrap(true);
   lblSource->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  grdMatrix = new QTableWidget(kCommissionRow + 1, kOmissionColumn + 1, this);
+  grdMatrix = new QTableWidget(kAssessedClasses + kSummaryRows, kOmissionColumn + 1, this);
   grdMatrix->setObjectName(QStringLiteral("grdMatrix"));
   grdMatrix->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdMatrix->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -145,13 +178,14 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
   lblNote->setWordWrap(true);
   lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  // The error picture 1:1; where the dialog is smaller, it scrolls.
+  // The error picture 1:1; where the dialog is smaller (a screen too small
+  // for it even on its own tab), it scrolls.
   auto* picturePanel = new QWidget;
   picturePanel->setFixedSize(kBandWidth, kBandHeight);
   imgErrors =
       new PictureWidget(picturePanel, QStringLiteral("imgErrors"), 0, 0, kBandWidth, kBandHeight);
-  auto* pictureScroll = new PictureScrollArea(picturePanel, this);
-  pictureScroll->setObjectName(QStringLiteral("scrErrors"));
+  scrErrors = new PictureScrollArea(picturePanel, this);
+  scrErrors->setObjectName(QStringLiteral("scrErrors"));
   auto* legend = new QGridLayout;
   legend->setHorizontalSpacing(8);
   legend->setVerticalSpacing(6);
@@ -171,6 +205,13 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
       K("不一致：別のカテゴリー、またはカテゴリーなし", "不一致：別のｶﾃｺﾞﾘｰ、またはｶﾃｺﾞﾘｰなし"));
   lblLegend[2]->setText(K("評価対象外：マップの色を暗く表示", "評価対象外：ﾏｯﾌﾟの色を暗く表示"));
 
+  chkOtherAsNone = new QCheckBox(K("参照のコード１～６以外は「カテゴリーなし」を正解とする(&N)",
+                                   "参照のｺｰﾄﾞ１～６以外は「ｶﾃｺﾞﾘｰなし」を正解とする(&N)"),
+                                 this);
+  chkOtherAsNone->setObjectName(QStringLiteral("chkOtherAsNone"));
+  chkOtherAsNone->setEnabled(false);
+  connect(chkOtherAsNone, &QCheckBox::toggled, this, &TfrmAccuracy::chkOtherAsNoneClick);
+
   btnSaveCsv = new QPushButton(QStringLiteral("CSV保存(&S)..."), this);
   btnSaveCsv->setObjectName(QStringLiteral("btnSaveCsv"));
   btnSaveCsv->setMinimumSize(110, 24);
@@ -183,10 +224,10 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
 
   // The table and its figures on the left, the picture and its legend on the
-  // right, with a divider the student can move; the buttons at the bottom
-  // right.
-  auto* tableSide = new QWidget;
-  auto* left = new QVBoxLayout(tableSide);
+  // right (or on two tabs, see Arrange); the buttons at the bottom right.
+  pnlTable = new QWidget;
+  pnlTable->setObjectName(QStringLiteral("pnlTable"));
+  auto* left = new QVBoxLayout(pnlTable);
   left->setContentsMargins(0, 0, 0, 0);
   left->addWidget(lblSource);
   left->addWidget(grdMatrix, 1);
@@ -194,19 +235,23 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
   left->addWidget(lblKappa);
   left->addWidget(lblNotAssessed);
   left->addWidget(lblNoCategory);
+  left->addWidget(chkOtherAsNone);
   left->addSpacing(4);
   left->addWidget(lblNote);
-  auto* pictureSide = new QWidget;
-  auto* right = new QVBoxLayout(pictureSide);
+  pnlPicture = new QWidget;
+  pnlPicture->setObjectName(QStringLiteral("pnlPicture"));
+  auto* right = new QVBoxLayout(pnlPicture);
   right->setContentsMargins(0, 0, 0, 0);
-  right->addWidget(pictureScroll, 1);
+  right->addWidget(scrErrors, 1);
   right->addLayout(legend);
-  splBody = new QSplitter(Qt::Horizontal, this);
-  splBody->setObjectName(QStringLiteral("splBody"));
-  splBody->setChildrenCollapsible(false);
-  splBody->addWidget(tableSide);
-  splBody->addWidget(pictureSide);
-  splBody->setHandleWidth(8);
+  right->addStretch(0);
+  bodyLayout_ = new QHBoxLayout;
+  bodyLayout_->setSpacing(kBodySpacing);
+  bodyLayout_->addWidget(pnlTable, 1);
+  bodyLayout_->addWidget(pnlPicture, 0);
+  tabBody = new QTabWidget(this);
+  tabBody->setObjectName(QStringLiteral("tabBody"));
+  tabBody->hide();
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(btnSaveCsv);
@@ -214,8 +259,36 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->setSpacing(8);
-  layout->addWidget(splBody, 1);
+  layout->addLayout(bodyLayout_, 1);
+  layout->addWidget(tabBody, 1);
   layout->addLayout(buttons);
+}
+
+bool TfrmAccuracy::Tabbed() const {
+  return tabBody->count() > 0;
+}
+
+void TfrmAccuracy::SetTabbed(bool tabbed) {
+  if (tabbed == Tabbed()) return;
+  if (tabbed) {
+    tabBody->addTab(pnlTable, QStringLiteral("表(&T)"));
+    tabBody->addTab(pnlPicture, QStringLiteral("誤差画像(&E)"));
+    tabBody->show();
+  } else {
+    tabBody->clear();
+    tabBody->hide();
+    bodyLayout_->addWidget(pnlTable, 1);
+    bodyLayout_->addWidget(pnlPicture, 0);
+    pnlTable->show();
+    pnlPicture->show();
+  }
+}
+
+void TfrmAccuracy::Arrange(QSize room) {
+  SetTabbed(false);
+  layout()->activate();
+  const QSize wide = sizeHint();
+  SetTabbed(wide.width() > room.width() || wide.height() > room.height());
 }
 
 QString TfrmAccuracy::K(const char* full, const char* half) const {
@@ -223,10 +296,48 @@ QString TfrmAccuracy::K(const char* full, const char* half) const {
 }
 
 void TfrmAccuracy::Show(const AccuracyView& view) {
+  views_[0].reset();
+  views_[1].reset();
+  chkOtherAsNone->setEnabled(false);
+  ShowView(view);
+}
+
+void TfrmAccuracy::Show(const AccuracyView& notAssessed, const AccuracyView& asNone,
+                        bool otherAsNone) {
+  views_[0] = notAssessed;
+  views_[1] = asNone;
+  chkOtherAsNone->setEnabled(true);
+  ShowView(otherAsNone ? asNone : notAssessed);
+}
+
+bool TfrmAccuracy::OtherAsNone() const {
+  return chkOtherAsNone->isChecked();
+}
+
+void TfrmAccuracy::chkOtherAsNoneClick() {
+  const auto& view = views_[chkOtherAsNone->isChecked() ? 1 : 0];
+  if (view) ShowView(*view);
+}
+
+void TfrmAccuracy::ShowView(const AccuracyView& view) {
   const Accuracy& a = view.accuracy;
   const ConfusionMatrix& m = a.matrix;
+  {
+    const QSignalBlocker quiet(chkOtherAsNone);
+    chkOtherAsNone->setChecked(m.otherAsNone);
+  }
   lblSource->setText(K("参照データ（正解）: ", "参照ﾃﾞｰﾀ（正解）: ") + view.reference +
                      K("\nカテゴリーマップ: ", "\nｶﾃｺﾞﾘｰﾏｯﾌﾟ: ") + view.map);
+
+  // Rows: the reference classes 1..6, with otherAsNone the codes outside
+  // 1..6 as "no category", then the summary rows.
+  const int noneRow = m.otherAsNone ? kAssessedClasses : -1;
+  const int totalRow = kAssessedClasses + (m.otherAsNone ? 1 : 0);
+  const int usersRow = totalRow + 1;
+  const int commissionRow = usersRow + 1;
+  grdMatrix->clearContents();
+  grdMatrix->setRowCount(commissionRow + 1);
+  const auto rowOf = [&](int r) { return r == 0 ? noneRow : r - 1; };
 
   // Headers: a colour chip and the student's name for each category.
   for (int k = 0; k < kMapCodes; ++k) {
@@ -241,32 +352,39 @@ void TfrmAccuracy::Show(const AccuracyView& view) {
     row->setToolTip(view.headers[k]);
     grdMatrix->setVerticalHeaderItem(k - 1, row);
   }
+  if (m.otherAsNone) {
+    auto* row = new QTableWidgetItem(Chip(view.colors[0]), K("１～６以外", "１～６以外"));
+    row->setToolTip(K("参照のコード１～６以外（正解はカテゴリーなし）",
+                      "参照のｺｰﾄﾞ１～６以外（正解はｶﾃｺﾞﾘｰなし）"));
+    grdMatrix->setVerticalHeaderItem(noneRow, row);
+  }
   grdMatrix->setHorizontalHeaderItem(kTotalColumn, new QTableWidgetItem(QStringLiteral("合計")));
   grdMatrix->setHorizontalHeaderItem(kProducersColumn,
                                      new QTableWidgetItem(QStringLiteral("生産者\n精度")));
   grdMatrix->setHorizontalHeaderItem(kOmissionColumn,
                                      new QTableWidgetItem(QStringLiteral("脱漏\n誤差")));
-  grdMatrix->setVerticalHeaderItem(kTotalRow, new QTableWidgetItem(QStringLiteral("合計")));
-  grdMatrix->setVerticalHeaderItem(kUsersRow, new QTableWidgetItem(QStringLiteral("利用者精度")));
-  grdMatrix->setVerticalHeaderItem(kCommissionRow,
-                                   new QTableWidgetItem(QStringLiteral("混入誤差")));
+  grdMatrix->setVerticalHeaderItem(totalRow, new QTableWidgetItem(QStringLiteral("合計")));
+  grdMatrix->setVerticalHeaderItem(usersRow, new QTableWidgetItem(QStringLiteral("利用者精度")));
+  grdMatrix->setVerticalHeaderItem(commissionRow, new QTableWidgetItem(QStringLiteral("混入誤差")));
 
   // The matrix, its diagonal in bold, with the totals and accuracies.
-  for (int r = 1; r <= kAssessedClasses; ++r) {
+  for (int r = m.FirstAssessedRow(); r <= kAssessedClasses; ++r) {
     for (int c = 0; c < kMapCodes; ++c)
-      grdMatrix->setItem(r - 1, ColumnOfCode(c), Number(QString::number(m.count[r][c]), r == c));
-    grdMatrix->setItem(r - 1, kTotalColumn, Number(QString::number(m.RowTotal(r))));
-    grdMatrix->setItem(r - 1, kProducersColumn, Number(PercentText(a.classes[r].producers)));
-    grdMatrix->setItem(r - 1, kOmissionColumn, Number(PercentText(a.classes[r].omission)));
+      grdMatrix->setItem(rowOf(r), ColumnOfCode(c), Number(QString::number(m.count[r][c]), r == c));
+    grdMatrix->setItem(rowOf(r), kTotalColumn, Number(QString::number(m.RowTotal(r))));
+    grdMatrix->setItem(rowOf(r), kProducersColumn, Number(PercentText(a.classes[r].producers)));
+    grdMatrix->setItem(rowOf(r), kOmissionColumn, Number(PercentText(a.classes[r].omission)));
   }
   for (int c = 0; c < kMapCodes; ++c) {
-    grdMatrix->setItem(kTotalRow, ColumnOfCode(c), Number(QString::number(m.ColumnTotal(c))));
-    if (c == 0) continue;  // no category is no class: no user's accuracy
-    grdMatrix->setItem(kUsersRow, ColumnOfCode(c), Number(PercentText(a.classes[c].users)));
-    grdMatrix->setItem(kCommissionRow, ColumnOfCode(c),
+    grdMatrix->setItem(totalRow, ColumnOfCode(c), Number(QString::number(m.ColumnTotal(c))));
+    // No category is no class, unless the codes outside 1..6 are assessed
+    // as it: only then has it a user's accuracy.
+    if (c == 0 && !m.otherAsNone) continue;
+    grdMatrix->setItem(usersRow, ColumnOfCode(c), Number(PercentText(a.classes[c].users)));
+    grdMatrix->setItem(commissionRow, ColumnOfCode(c),
                        Number(PercentText(a.classes[c].commission)));
   }
-  grdMatrix->setItem(kTotalRow, kTotalColumn, Number(QString::number(m.Assessed()), true));
+  grdMatrix->setItem(totalRow, kTotalColumn, Number(QString::number(m.Assessed()), true));
 
   // The whole table's figures, each with what it is made of.
   lblOverall->setText(a.overall.defined()
@@ -285,19 +403,17 @@ void TfrmAccuracy::Show(const AccuracyView& view) {
     kappa += kNone;
   }
   lblKappa->setText(kappa);
-  lblNotAssessed->setText(K("評価対象外の画素（参照のコードが１～６以外）: %1",
-                            "評価対象外の画素（参照のｺｰﾄﾞが１～６以外）: %1")
-                              .arg(m.NotAssessed()));
+  lblNotAssessed->setText(
+      m.otherAsNone ? K("参照のコードが１～６以外の画素: %1（カテゴリーなしを正解として評価）",
+                        "参照のｺｰﾄﾞが１～６以外の画素: %1（ｶﾃｺﾞﾘｰなしを正解として評価）")
+                          .arg(m.RowTotal(0))
+                    : K("評価対象外の画素（参照のコードが１～６以外）: %1",
+                        "評価対象外の画素（参照のｺｰﾄﾞが１～６以外）: %1")
+                          .arg(m.NotAssessed()));
   // Code by code, how many of them the map left without a category: a map
   // with a reject threshold keeps clouds and shadows out of the six.
-  QStringList noCategory;
-  for (const int code : view.notAssessed.Codes())
-    noCategory << K("　コード%1: %2 画素、うちカテゴリーなし %3",
-                    "　ｺｰﾄﾞ%1: %2 画素、うちｶﾃｺﾞﾘｰなし %3")
-                      .arg(code)
-                      .arg(view.notAssessed.pixels[static_cast<std::size_t>(code)])
-                      .arg(view.notAssessed.noCategory[static_cast<std::size_t>(code)]);
-  lblNoCategory->setText(noCategory.join(QLatin1Char('\n')));
+  const QString noCategory = NotAssessedLines(view.notAssessed, width_);
+  lblNoCategory->setText(noCategory);
   lblNoCategory->setVisible(!noCategory.isEmpty());
   lblNote->setText(
       m.Assessed() == 0
@@ -306,7 +422,10 @@ void TfrmAccuracy::Show(const AccuracyView& view) {
           : K("行は参照データ（正解）、列はカテゴリーマップです。対角の太字が正しく分類された画素"
               "です。「カテゴリーなし」は不一致として数えます。",
               "行は参照ﾃﾞｰﾀ（正解）、列はｶﾃｺﾞﾘｰﾏｯﾌﾟです。対角の太字が正しく分類された画素"
-              "です。「ｶﾃｺﾞﾘｰなし」は不一致として数えます。"));
+              "です。「ｶﾃｺﾞﾘｰなし」は不一致として数えます。") +
+                (m.otherAsNone ? K("ただし参照のコード１～６以外では、カテゴリーなしが正解です。",
+                                   "ただし参照のｺｰﾄﾞ１～６以外では、ｶﾃｺﾞﾘｰなしが正解です。")
+                               : QString()));
 
   imgErrors->assign(view.errorPicture);
   std::vector<Color> six(view.colors.begin() + 1, view.colors.end()), dimmed;
@@ -324,7 +443,7 @@ void TfrmAccuracy::btnSaveCsvClick() {
     if (!SaveFileAskingToReplace(modal_, this, csvDialog_)) return;
     const std::string path = QFile::encodeName(csvDialog_.fileName).toStdString();
     try {
-      ReplaceFile(path, csv_);
+      ReplaceFile(path, WithByteOrderMark(csv_));
     } catch (const QuelvoError& failure) {
       // The next save starts again where the last one went well.
       csvDialog_ = before;
@@ -340,13 +459,11 @@ QString TfrmAccuracy::Cell(int row, int column) const {
 
 void TfrmAccuracy::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (screen)
+    Arrange(screen->availableGeometry().size() -
+            QSize(kFrameAllowanceWidth, kFrameAllowanceHeight));
   FitOnScreen(this);
-  // The table whole where the screen allows, the picture beside it in the
-  // rest (at least a part of it).
-  const int room = splBody->width() - splBody->handleWidth();
-  const int pictureLeast = std::min(kBandWidth / 2, room / 3);
-  const int table = std::min(splBody->widget(0)->sizeHint().width(), room - pictureLeast);
-  splBody->setSizes({table, room - table});
 }
 
 }  // namespace quelvo

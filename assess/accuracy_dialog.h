@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "assess/accuracy.h"
@@ -15,14 +16,17 @@
 #include "scene/bitmap.h"
 #include "scene/errors.h"
 
+class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
-class QSplitter;
+class QTabWidget;
 class QTableWidget;
 
 namespace quelvo {
 
 class Modal;
+class PictureScrollArea;
 class PictureWidget;
 struct FileDialogState;
 
@@ -52,7 +56,15 @@ class TfrmAccuracy : public QDialog {
   TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDialog,
                QWidget* parent = nullptr);
 
+  // One assessment; the check box then only says how it was made.
   void Show(const AccuracyView& view);
+  // The same map assessed both ways, the reference codes outside 1..6 not
+  // assessed and assessed as no category; the check box switches between
+  // them, starting at otherAsNone.
+  void Show(const AccuracyView& notAssessed, const AccuracyView& asNone, bool otherAsNone);
+  // Whether the codes outside 1..6 are assessed as no category.
+  bool OtherAsNone() const;
+  void chkOtherAsNoneClick();
   // "CSV保存(&S)...": the table as CSV text, written to a file chosen in the
   // save dialog, after a question when it exists.
   void btnSaveCsvClick();
@@ -68,20 +80,38 @@ class TfrmAccuracy : public QDialog {
   // the map left without a category.
   QLabel* lblNoCategory = nullptr;
   QLabel* lblNote = nullptr;
+  // "参照のｺｰﾄﾞ１～６以外は「ｶﾃｺﾞﾘｰなし」を正解とする(&N)": off by default.
+  QCheckBox* chkOtherAsNone = nullptr;
   PictureWidget* imgErrors = nullptr;
   // Legend: a chip and its text for agreement, disagreement, not assessed.
   std::array<PictureWidget*, 3> imgLegend{};
   std::array<QLabel*, 3> lblLegend{};
   QPushButton* btnSaveCsv = nullptr;
   QPushButton* btnOk = nullptr;
-  // Between the table and the picture.
-  QSplitter* splBody = nullptr;
+  // The table with its figures, and the picture with its legend: side by
+  // side where the screen has room for both whole, else on two tabs
+  // ("表(&T)", "誤差画像(&E)") of tabBody, each whole.
+  QWidget* pnlTable = nullptr;
+  QWidget* pnlPicture = nullptr;
+  QTabWidget* tabBody = nullptr;
+  PictureScrollArea* scrErrors = nullptr;
+
+  // Whether the table and the picture are on tabs.
+  bool Tabbed() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   QString K(const char* full, const char* half) const;
+  // Side by side when the dialog fits room so, else on the tabs.
+  void Arrange(QSize room);
+  void SetTabbed(bool tabbed);
+
+  void ShowView(const AccuracyView& view);
+
+  QHBoxLayout* bodyLayout_ = nullptr;
+  std::array<std::optional<AccuracyView>, 2> views_;
 
   Modal& modal_;
   KanaWidth width_;
@@ -92,5 +122,11 @@ class TfrmAccuracy : public QDialog {
 // The whole-table figures as the dialog words them, without a value as "—".
 QString PercentText(const Fraction& f);   // "83.33%"
 QString FractionText(const Fraction& f);  // "98 / 120 = 0.8167"
+
+// The reference codes outside 1..6, code by code (at most kListedCodes of
+// them, ascending; the rest summed on one more line), with the pixels the map
+// left without a category, in the program's katakana width.
+constexpr int kListedCodes = 8;
+QString NotAssessedLines(const NotAssessedCounts& counts, KanaWidth width);
 
 }  // namespace quelvo

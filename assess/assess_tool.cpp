@@ -35,6 +35,7 @@ struct AssessOptions {
   std::vector<std::string> maps;
   std::optional<std::string> csv;
   std::optional<std::string> points;  // --points: the maps are scored with check points
+  bool otherAsNone = false;           // reference codes outside 1..6 assessed as no category
   bool help = false;
 };
 
@@ -42,6 +43,8 @@ struct AssessOptions {
 // the reference would (no output may replace it).
 AssessOptions WithPoints(AssessOptions o, const std::vector<std::string>& files) {
   if (files.empty()) throw UsageError{"no map to score"};
+  // A check point labelled 0 (none of the six) is assessed already.
+  if (o.otherAsNone) throw UsageError{"--other-as-none is for a reference band file, not --points"};
   o.reference = *o.points;
   o.maps = files;
   return o;
@@ -57,6 +60,8 @@ AssessOptions ParseAssessOptions(const std::vector<std::string>& args) {
       options = false;
     } else if (options && (arg == "-h" || arg == "--help")) {
       o.help = true;
+    } else if (options && arg == "--other-as-none") {
+      o.otherAsNone = true;
     } else if (options && (arg == "--csv" || arg.rfind("--csv=", 0) == 0)) {
       if (arg == "--csv") {
         if (i + 1 >= args.size()) throw UsageError{"--csv needs a file name"};
@@ -208,6 +213,7 @@ std::string SummaryLine(const Accuracy& a, const NotAssessedCounts& notAssessed)
                      std::to_string(a.overall.numerator) + "/" +
                      std::to_string(a.overall.denominator) + "), kappa " + Figure(a.kappa);
   if (a.overall.defined() && !a.kappa.defined()) line += " (chance agreement is 1)";
+  if (a.matrix.otherAsNone) line += ", codes outside 1..6 assessed as no category";
   const char* separator = "; no category where the reference is ";
   for (int code : notAssessed.Codes()) {
     line += separator;
@@ -307,7 +313,7 @@ std::optional<std::string> WhyNotWritable(const CsvTarget& t) {
 
 // Whether the file begins as this tool's CSV text does.
 bool BeginsAsSummaryCsv(const std::string& path) {
-  const std::string start = "map,";
+  const std::string start = WithByteOrderMark("map,");
   std::string got(start.size(), '\0');
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
@@ -388,7 +394,8 @@ std::optional<std::string> ReadBandFor(const std::string& path, HeaderBytes& hea
 }  // namespace
 
 std::string AssessHelpText() {
-  return R"(Usage: quelvo-assess [--csv FILE] REFERENCE MAP...
+  return R"(Usage: quelvo-assess [--csv FILE] [--other-as-none] REFERENCE MAP...
+       quelvo-assess --points POINTS.csv [--csv FILE] MAP...
 
 Scores category maps against reference data (ground truth), for a teacher
 marking a class. REFERENCE and every MAP are band files of the Quelvo
@@ -399,7 +406,8 @@ a folder is refused by name.
 REFERENCE holds one code per pixel: 1..6 are the six categories (blue, cyan,
 green, yellow, red, magenta, in the programs' order) and are assessed; any
 other code (0, or cloud 7 and shadow 8 in the sample scene's
-sample_truth.dat) is not assessed. A teacher's own category map, saved with
+sample_truth.dat) is not assessed. A REFERENCE without a single pixel of
+code 1..6 (a band of levels given by mistake, say) is refused. A teacher's own category map, saved with
 "ｶﾃｺﾞﾘｰﾏｯﾌﾟ保存" in Tavisk or Pelundra, serves as REFERENCE too.
 Each MAP is a category map saved the same way: codes 0 (no category) to 6.
 
@@ -414,13 +422,38 @@ without category (code 0), of how many, code by code:
   ...; no category where the reference is 7: 4100/4523, 8: 30/900
 A map that keeps clouds and shadows out of the six categories shows it there.
 
+With --points, the maps are scored with labelled check points instead of a
+reference band file (a map of a real scene, which has none): POINTS.csv is
+a file of quelvo-points, labelled by eye. For each MAP one line:
+  MAP: overall accuracy 0.9465 +- 0.0185 (640 points)
+the estimate and the half width of its 95 % interval (1.96 standard errors),
+by Stehman's (2014) estimators for stratified random sampling. With --csv
+one row per map: map,points,overall_accuracy,overall_accuracy_se, then for
+each code C of 0..6 users_accuracy_C, users_accuracy_C_se,
+producers_accuracy_C, producers_accuracy_C_se, area_share_C,
+area_share_C_se, area_pixels_C, area_pixels_C_se and mapped_pixels_C.
+
 Options:
+  --points POINTS.csv
+               score every MAP with the labelled check points of POINTS.csv
+               (see above); no REFERENCE is given.
+  --other-as-none
+               assess the pixels whose REFERENCE code is outside 1..6 as
+               "no category": right where MAP gives no category (code 0),
+               wrong elsewhere, so that a map that leaves a cloud without a
+               category scores above one that calls it deep water. Each
+               line then ends ", codes outside 1..6 assessed as no
+               category". Off by default (those pixels are not assessed).
   --csv FILE   also write one row per scored map to FILE, with the columns
-               map,assessed,correct,overall_accuracy,kappa, then
+               map,assessed,correct,overall_accuracy,kappa,other_codes
+               (not_assessed, or no_category with --other-as-none), then
                producers_accuracy_1..6 and users_accuracy_1..6, then for
                each code C of REFERENCE outside 1..6 reference_C_pixels and
                reference_C_no_category; fractions are plain decimals
-               (0.9721), an empty field has no value. The file is written
+               (0.9721), an empty field has no value. The file is UTF-8
+               and starts with a byte-order mark, so that a spreadsheet
+               shows names intact (a program reading it: encoding
+               'utf-8-sig'). The file is written
                to a temporary file and renamed when complete. An existing
                FILE is replaced only when its name ends in .csv; a symbolic
                link is followed, and the file it leads to must be named
@@ -470,9 +503,13 @@ int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << kProgram << ": " << options.reference << ": " << reference.failure << '\n';
     return 1;
   }
-  if (!HasAssessedPixels(*reference.plane))
-    err << kProgram << ": warning: " << options.reference
-        << ": no pixel holds a code 1..6, so nothing can be assessed\n";
+  // A reference without a single category is no reference: most likely a
+  // band of levels given by mistake. Nothing is scored against it.
+  if (!HasAssessedPixels(*reference.plane)) {
+    err << kProgram << ": " << options.reference
+        << ": not reference data: no pixel holds a code 1..6 (a band of levels?)\n";
+    return 1;
+  }
 
   int status = 0, scored = 0;
   // The codes outside 1..6 are the reference's: the same columns for every map.
@@ -498,14 +535,15 @@ int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostr
       for (std::size_t i = 0; i < differ.size(); ++i) err << (i ? ", " : "") << differ[i];
       err << " differ)\n";
     }
-    const Accuracy accuracy = AssessAccuracy(CountConfusion(*reference.plane, *map.plane));
+    const Accuracy accuracy =
+        AssessAccuracy(CountConfusion(*reference.plane, *map.plane, options.otherAsNone));
     const NotAssessedCounts notAssessed = CountNotAssessed(*reference.plane, *map.plane);
     out << path << ": " << SummaryLine(accuracy, notAssessed) << '\n';
     csv += SummaryCsvRow(path, accuracy, notAssessed);
     ++scored;
   }
   out.flush();
-  return WriteCsv(options, target, scored, csv, status, err);
+  return WriteCsv(options, target, scored, WithByteOrderMark(csv), status, err);
 }
 
 }  // namespace quelvo

@@ -68,16 +68,42 @@ TEST_F(AssessTool, OneSummaryLinePerMapAndTheCsv) {
                        kCloudLeft + "51200/51200\n" + partial +
                        ": overall accuracy 0.7500 (115200/153600), kappa 0.6000" + kCloudLeft +
                        "12800/51200\n");
-  EXPECT_EQ(Contents(csv),
-            "map,assessed,correct,overall_accuracy,kappa,"
-            "producers_accuracy_1,producers_accuracy_2,producers_accuracy_3,"
-            "producers_accuracy_4,producers_accuracy_5,producers_accuracy_6,"
-            "users_accuracy_1,users_accuracy_2,users_accuracy_3,users_accuracy_4,"
-            "users_accuracy_5,users_accuracy_6,reference_7_pixels,reference_7_no_category\n" +
-                perfect +
-                ",153600,153600,1.0000,1.0000,1.0000,1.0000,,,,,1.0000,1.0000,,,,,51200,51200\n" +
-                partial +
-                ",153600,115200,0.7500,0.6000,0.5000,1.0000,,,,,1.0000,1.0000,,,,,51200,12800\n");
+  // A byte-order mark first, for the spreadsheets.
+  EXPECT_EQ(
+      Contents(csv),
+      "\xEF\xBB\xBF"
+      "map,assessed,correct,overall_accuracy,kappa,other_codes,"
+      "producers_accuracy_1,producers_accuracy_2,producers_accuracy_3,"
+      "producers_accuracy_4,producers_accuracy_5,producers_accuracy_6,"
+      "users_accuracy_1,users_accuracy_2,users_accuracy_3,users_accuracy_4,"
+      "users_accuracy_5,users_accuracy_6,reference_7_pixels,reference_7_no_category\n" +
+          perfect +
+          ",153600,153600,1.0000,1.0000,not_assessed,1.0000,1.0000,,,,,1.0000,1.0000,,,,,51200,"
+          "51200\n" +
+          partial +
+          ",153600,115200,0.7500,0.6000,not_assessed,0.5000,1.0000,,,,,1.0000,1.0000,,,,,51200,"
+          "12800\n");
+}
+
+TEST_F(AssessTool, CodesOutsideTheCategoriesAssessedAsNoCategory) {
+  // The cloud assessed too: perfect leaves it without category, partial only
+  // columns 0..127 (12,800), calling the rest 3. Rows 0 / 1 / 2: 51,200 /
+  // 76,800 / 76,800; columns 0 / 1 / 2 / 3: 51,200 / 38,400 / 76,800 /
+  // 38,400. N = 204,800, d = 128,000, S = 51,200^2 + 76,800 * 38,400 +
+  // 76,800^2: kappa = (N d - S) / (N^2 - S) = 15 / 31.
+  const std::string csv = dir.file("fair.csv");
+  const RunResult r = Assess({"--other-as-none", reference, perfect, partial, "--csv", csv});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string fair = ", codes outside 1..6 assessed as no category";
+  EXPECT_EQ(r.out, perfect + ": overall accuracy 1.0000 (204800/204800), kappa 1.0000" + fair +
+                       kCloudLeft + "51200/51200\n" + partial +
+                       ": overall accuracy 0.6250 (128000/204800), kappa 0.4839" + fair +
+                       kCloudLeft + "12800/51200\n");
+  const std::string written = Contents(csv);
+  EXPECT_EQ(written.rfind("\xEF\xBB\xBFmap,", 0), 0u);
+  EXPECT_NE(written.find("\n" + partial + ",204800,128000,0.6250,0.4839,no_category,"),
+            std::string::npos)
+      << written;
   // Nothing else is left in the folder (the temporary file is gone).
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -138,12 +164,11 @@ TEST_F(AssessTool, AMapOfAnotherSceneIsScoredWithAWarning) {
 TEST_F(AssessTool, UndefinedFiguresAndAReferenceWithNothingToAssess) {
   const std::string clouds = testing::WriteUniformBand(dir.file("clouds.dat"), 8);
   const RunResult r = Assess({clouds, perfect});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "quelvo-assess: warning: " + clouds +
-                       ": no pixel holds a code 1..6, so nothing can be assessed\n");
-  EXPECT_EQ(r.out, perfect +
-                       ": overall accuracy undefined (0/0), kappa undefined; no category where "
-                       "the reference is 8: 51200/204800\n");
+  // Nothing to assess: refused, nothing scored.
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quelvo-assess: " + clouds +
+                       ": not reference data: no pixel holds a code 1..6 (a band of levels?)\n");
+  EXPECT_EQ(r.out, "");
 
   const std::string ones = testing::WriteUniformBand(dir.file("ones.dat"), 1);
   EXPECT_EQ(Assess({ones, ones}).out,
@@ -220,7 +245,7 @@ TEST_F(AssessTool, TheCsvNeverReplacesAnInputOrAFileThatIsNotCsv) {
   // An earlier CSV file is replaced.
   const std::string csv = testing::WriteBytes(dir.file("OLD.CSV"), "old");
   EXPECT_EQ(Assess({reference, perfect, "--csv", csv}).status, 0);
-  EXPECT_EQ(Contents(csv).rfind("map,", 0), 0u);
+  EXPECT_EQ(Contents(csv).rfind("\xEF\xBB\xBFmap,", 0), 0u);
   // A folder that does not exist.
   const RunResult r = Assess({reference, perfect, "--csv", dir.file("no/marks.csv")});
   EXPECT_EQ(r.status, 1);

@@ -3,7 +3,7 @@
 namespace quelvo {
 
 void DrawErrorPicture(const BandPlane& reference, const BandPlane& map, const MapColorTable& colors,
-                      Bitmap& picture) {
+                      Bitmap& picture, bool otherAsNone) {
   if (picture.width() != kBandWidth || picture.height() != kBandHeight)
     picture.resize(kBandWidth, kBandHeight);
   // The colour of every (reference, map) pair of codes, looked up per pixel:
@@ -11,7 +11,7 @@ void DrawErrorPicture(const BandPlane& reference, const BandPlane& map, const Ma
   // that are no category.
   std::array<std::array<Color, 8>, 8> shown{};
   for (int m = 0; m < kMapCodes; ++m) {
-    shown[0][m] = DimmedColor(colors[m]);
+    shown[0][m] = !otherAsNone ? DimmedColor(colors[m]) : m == 0 ? colors[0] : kDisagreementColor;
     for (int r = 1; r <= kAssessedClasses; ++r)
       shown[r][m] = r == m ? colors[m] : kDisagreementColor;
   }

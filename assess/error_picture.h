@@ -27,8 +27,10 @@ constexpr Color DimmedColor(Color c) {
 // The picture becomes 512 x 400: pixel (x, y) is colors[m] where the
 // reference code r is 1..6 and the map code m equals it, kDisagreementColor
 // where r is 1..6 and m differs, and DimmedColor(colors[m]) where r is not
-// assessed. A map code above 6 shows as no category.
+// assessed. A map code above 6 shows as no category. With otherAsNone the
+// reference codes outside 1..6 are assessed as no category: colors[0] where
+// the map gives no category, kDisagreementColor elsewhere.
 void DrawErrorPicture(const BandPlane& reference, const BandPlane& map, const MapColorTable& colors,
-                      Bitmap& picture);
+                      Bitmap& picture, bool otherAsNone = false);
 
 }  // namespace quelvo

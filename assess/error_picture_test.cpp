@@ -44,6 +44,25 @@ TEST(ErrorPicture, AgreementInTheCategoryColourErrorsStandOutTheRestDimmed) {
   EXPECT_EQ(picture.pixel(200, 399), kBlack);
 }
 
+TEST(ErrorPicture, CodesOutsideTheCategoriesAssessedAsNoCategory) {
+  // Reference / map per line: cloud left without a category is right (black,
+  // the colour of no category), cloud called a category is wrong; the six
+  // as before.
+  const int cases[][3] = {{7, 0, 0x000000},   {0, 0, 0x000000}, {7, 1, 0xFFFFFF},
+                          {200, 6, 0xFFFFFF}, {2, 2, 0xFFFF00}, {2, 0, 0xFFFFFF}};
+  auto reference = std::make_unique<BandPlane>();
+  auto map = std::make_unique<BandPlane>();
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+    for (int x = 0; x < kBandWidth; ++x) {
+      reference->line(i)[x] = static_cast<std::uint8_t>(cases[i][0]);
+      map->line(i)[x] = static_cast<std::uint8_t>(cases[i][1]);
+    }
+  Bitmap picture(kBandWidth, kBandHeight);
+  DrawErrorPicture(*reference, *map, kColors, picture, true);
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+    EXPECT_EQ(picture.pixel(7, i), static_cast<Color>(cases[i][2])) << i;
+}
+
 TEST(ErrorPicture, TheDisagreementColourIsNoCategoryColourNorADimmedOne) {
   for (Color c : kColors) {
     EXPECT_NE(kDisagreementColor, c);

@@ -120,6 +120,52 @@ TEST_F(TaviskClassificationFile, OpeningReplaysTheStudentsStepsAndSavesTheSameFi
   EXPECT_EQ(again, text);
 }
 
+TEST_F(TaviskClassificationFile, ClosingWithUnsavedWorkAsksToSaveIt) {
+  ScriptedModal m;
+  TMainForm f(m);
+  f.show();
+  EXPECT_TRUE(f.close()) << "nothing to save: no question";
+  f.show();
+  Student(f, m);
+  // キャンセル keeps working; 保存 whose dialog is cancelled or whose save
+  // fails keeps the window open too.
+  m.answerCancel();
+  EXPECT_TRUE(Choose(f.ExitItem));
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(m.saveQuestions, QStringList{"分類を保存しますか？"});
+  m.answerSave().cancelSave();
+  EXPECT_FALSE(f.close());
+  m.answerSave().save(Q(dir.file("no/mine.qcls")));
+  EXPECT_FALSE(f.close());
+  EXPECT_EQ(m.errors.size(), 1);
+  // 保存 that goes well saves and closes; the work as saved asks nothing.
+  m.answerSave().save(Q(file));
+  EXPECT_TRUE(f.close());
+  EXPECT_FALSE(Contents(file).empty());
+  f.show();
+  EXPECT_TRUE(f.close());
+  // A name typed since: asked again; 保存しない closes without saving.
+  f.show();
+  const std::string saved = Contents(file);
+  f.Edit2->setText(QStringLiteral("浅い水"));
+  m.answerDontSave();
+  EXPECT_TRUE(f.close());
+  EXPECT_EQ(Contents(file), saved);
+  EXPECT_EQ(m.saveQuestions.size(), 5);
+  EXPECT_TRUE(m.allAnswered());
+
+  // A file just opened is its own saved state.
+  ScriptedModal mo;
+  TMainForm opened(mo);
+  opened.show();
+  mo.open(Q(file));
+  ASSERT_TRUE(Choose(opened.OpenClassificationItem));
+  EXPECT_EQ(mo.openDialogs.back().filter, "分類ﾌｧｲﾙ (*.qcls)|*.qcls|すべてのﾌｧｲﾙ (*.*)|*.*");
+  EXPECT_TRUE(opened.close());
+  EXPECT_TRUE(mo.saveQuestions.isEmpty());
+  EXPECT_FALSE(BusyCursorShown());
+}
+
 TEST_F(TaviskClassificationFile, SavingAsksBeforeReplacingAFileAndStartsBesideTheBands) {
   ScriptedModal m;
   TMainForm f(m);

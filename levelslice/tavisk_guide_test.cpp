@@ -21,6 +21,9 @@ TEST(TaviskGuide, InTheHelpMenuInFullWidthKatakana) {
   EXPECT_NE(there.find("/srv/quelvo/sample"), std::string::npos);
   EXPECT_NE(there.find("sample_tavisk.qcls"), std::string::npos);
   EXPECT_NE(GuideText("").find("見つかりません"), std::string::npos);
+  // Keeping and opening work.
+  for (const char* part : {"「分類ﾌｧｲﾙ保存(&S)...」", "「分類ﾌｧｲﾙを開く(&L)...」"})
+    EXPECT_NE(there.find(part), std::string::npos) << part;
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ TEST(PelundraGuide, InTheHelpMenuInHalfWidthKatakana) {
   EXPECT_NE(there.find("/srv/quelvo/sample"), std::string::npos);
   EXPECT_NE(there.find("sample_pelundra.qcls"), std::string::npos);
   EXPECT_NE(GuideText("").find("見つかりません"), std::string::npos);
+  // Keeping work, the threshold's road, what the separability numbers mean.
+  for (const char* part : {"「分類ﾌｧｲﾙ保存(&S)...」", "「分類ﾌｧｲﾙを開く(&L)...」",
+                           "新しいしきい値で計算し直されます", "JM(ｼﾞｪﾌﾘｰｽﾞ･ﾏﾂｼﾀ距離)"})
+    EXPECT_NE(there.find(part), std::string::npos) << part;
 }
 
 }  // namespace

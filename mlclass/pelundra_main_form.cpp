@@ -129,6 +129,7 @@ void TMainForm::TrainingAreaItemClick() {
   imgMapOverlay->assign(imgColorImage->picture());
   SetState(kTrainingArea);
   SetDiscriminantFailed(false);  // a new phase: the evaluation menu goes too
+  DiscriminantMapCurrent = false;
   ScatterMode = false;
   TrainingMode = true;
   CategoryUsed.fill(false);
@@ -144,6 +145,7 @@ void TMainForm::CategorySwatchClicked(int code) {
 
 void TMainForm::SetDiscriminantFailed(bool failed) {
   DiscriminantFailed = failed;
+  if (failed) DiscriminantMapCurrent = false;
   OfferOnlyStatistics(failed);
 }
 
@@ -189,14 +191,25 @@ void TMainForm::DiscriminantItemClick() {
   }
   SetDiscriminantFailed(false);
   LastMapReject = RejectThreshold;
+  DiscriminantMapCurrent = true;
   DrawDiscriminantMap();
   SetState(kDiscriminantDrawn);
   SetBusyCursor(false);
 }
 
 void TMainForm::RejectThresholdItemClick() {
-  TfrmRejectThreshold dialog(RejectThreshold, this);
-  if (modal().exec(dialog) == QDialog::Accepted) RejectThreshold = dialog.Chosen();
+  TfrmRejectThreshold dialog(RejectThreshold, DiscriminantMapCurrent, this);
+  if (modal().exec(dialog) != QDialog::Accepted) return;
+  RejectThreshold = dialog.Chosen();
+  // The map the student has computed follows the new threshold at once; a
+  // category map painted before stays until painted again (the dialog said
+  // so, and so does the message line of the computed map).
+  if (DiscriminantMapCurrent && LastMapReject != RejectThreshold) DiscriminantItemClick();
+}
+
+void TMainForm::ResetCategoryCodesAndColors() {
+  DiscriminantMapCurrent = false;
+  CategoryTableForm::ResetCategoryCodesAndColors();
 }
 
 void TMainForm::DrawDiscriminantMap() {

@@ -59,11 +59,17 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   // The threshold the last computed discriminant map applied (the statistics
   // say which).
   std::optional<RejectLevel> LastMapReject;  // none before the first map
+  // The feature-space map holds the discriminant map of the current
+  // statistics: computed, and neither a new training phase, a failed
+  // computation nor an Open since.
+  bool DiscriminantMapCurrent = false;
 
   void TrainingAreaItemClick();
   void DiscriminantItemClick();
-  // Asks for the reject threshold the next discriminant map applies; changes
-  // nothing else.
+  // Asks for the reject threshold the next discriminant map applies. Where
+  // the discriminant map of the current statistics exists and the choice
+  // differs from its threshold, computes the map again as
+  // "判別ﾏｯﾌﾟ計算(&D)" does; else changes nothing else.
   void RejectThresholdItemClick();
   // The rectangle command, which also makes a finished drag on the overlay
   // the rectangle's.
@@ -99,6 +105,8 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   // A finished drag on the overlay: the rectangle's scatter diagram or a
   // training area, as the flags say.
   void OverlayDragEnds(int X, int Y) override;
+  // Open: a new scene; the discriminant map is no longer the current one.
+  void ResetCategoryCodesAndColors() override;
 
  private:
   // The training branch of imgMapOverlayMouseUp.

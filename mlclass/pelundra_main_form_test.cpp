@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
+#include <tuple>
 
 #include "mlclass/discriminant.h"
 #include "mlclass/reject_dialog.h"
@@ -762,6 +763,9 @@ TEST_F(PelundraWindow, RejectThresholdIsTheLastOperationItemAndChangesNothingEls
     const char* what;
     std::function<void()> action;
     bool offered;
+    // With a discriminant map computed, a new level computes it again: the
+    // window ends as after the computation.
+    bool recomputes = false;
   };
   const Step steps[] = {
       {"image view", [] {}, true},
@@ -773,7 +777,7 @@ TEST_F(PelundraWindow, RejectThresholdIsTheLastOperationItemAndChangesNothingEls
        },
        true},
       {"discriminant map", [&] { ASSERT_TRUE(Choose(form.DiscriminantItem)); }, true},
-      {"category map", [&] { ASSERT_TRUE(Choose(form.PaintCategoryMapItem)); }, true},
+      {"category map", [&] { ASSERT_TRUE(Choose(form.PaintCategoryMapItem)); }, true, true},
   };
   // The first dialog starts at "なし"; each later one at the level chosen
   // last; Cancel keeps it.
@@ -781,11 +785,19 @@ TEST_F(PelundraWindow, RejectThresholdIsTheLastOperationItemAndChangesNothingEls
                                 RejectLevel::None};
   RejectLevel kept = RejectLevel::None;
   std::size_t i = 0;
+  WindowState computed;
+  QString computedMessage;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.action();
-    const WindowState before = testing::Snapshot(form);
-    const QString message = form.lblMessage->text();
+    WindowState before = testing::Snapshot(form);
+    QString message = form.lblMessage->text();
+    if (step.recomputes) {
+      before = computed;
+      message = computedMessage;
+    }
+    computed = before;
+    computedMessage = message;
     if (!step.offered) {
       EXPECT_FALSE(Choose(form.RejectThresholdItem));
       continue;
@@ -808,6 +820,81 @@ TEST_F(PelundraWindow, RejectThresholdIsTheLastOperationItemAndChangesNothingEls
   }
   EXPECT_EQ(i, std::size(chosen));
   EXPECT_TRUE(modal.errors.isEmpty());
+}
+
+// A new threshold where a discriminant map is computed: the map computed
+// again, the window as after "判別ﾏｯﾌﾟ計算(&D)" in the same place, the
+// category map painted before left until painted again.
+TEST_F(PelundraWindow, ANewThresholdComputesTheComputedMapAgain) {
+  const auto trainAndPaint = [this](TMainForm& f) {
+    ASSERT_TRUE(Choose(f.TrainingAreaItem));
+    for (const auto& [swatch, from, to] : {std::tuple{f.shpBlue, QPoint(20, 30), QPoint(150, 370)},
+                                           {f.shpGreen, QPoint(180, 10), QPoint(330, 200)},
+                                           {f.shpRed, QPoint(350, 100), QPoint(500, 390)}}) {
+      ASSERT_TRUE(MouseUpOn(swatch));
+      ASSERT_EQ(Drag(f.imgMapOverlay, from, {(from + to) / 2}, to), f.imgMapOverlay);
+    }
+    ASSERT_TRUE(Choose(f.DiscriminantItem));
+    ASSERT_TRUE(Choose(f.PaintCategoryMapItem));
+  };
+  Open();
+  trainAndPaint(form);
+  const Bitmap painted = form.imgCategoryMap->picture();
+  modal.then([](QDialog& d) {
+    auto& dialog = dynamic_cast<TfrmRejectThreshold&>(d);
+    EXPECT_TRUE(dialog.lblRecompute->isVisible());
+    dialog.rbLevels[static_cast<std::size_t>(RejectLevel::P99)]->click();
+    dialog.btnOk->click();
+  });
+  ASSERT_TRUE(Choose(form.RejectThresholdItem));
+  EXPECT_TRUE(modal.errors.isEmpty());
+  EXPECT_EQ(form.LastMapReject, RejectLevel::P99);
+  FeatureSpaceMap fresh;
+  ComputeDiscriminantMap(form.Categories, form.CategoryUsed, fresh, RejectLevel::P99);
+  EXPECT_EQ(Map().codes, fresh.codes);
+  EXPECT_EQ(form.imgCategoryMap->picture(), painted);
+  EXPECT_FALSE(BusyCursorShown());
+
+  // The same steps in a second window, with the computation chosen after the
+  // painting as the command itself does it.
+  ScriptedModal otherModal;
+  TMainForm other{otherModal};
+  other.show();
+  otherModal.open(QString::fromStdString(first)).range("0", "255");
+  otherModal.open(QString::fromStdString(second)).range("0", "255");
+  ASSERT_TRUE(Choose(other.OpenItem));
+  trainAndPaint(other);
+  other.RejectThreshold = RejectLevel::P99;
+  other.DiscriminantItemClick();
+  EXPECT_EQ(testing::Snapshot(form), testing::Snapshot(other));
+  EXPECT_EQ(form.lblMessage->text(), other.lblMessage->text());
+  EXPECT_EQ(form.imgSetCategory->picture(), other.imgSetCategory->picture());
+
+  // The same level again, or Cancel: nothing computed. After a new training
+  // phase, a level waits for the next computation.
+  for (const bool ok : {true, false}) {
+    Map().codes.fill(9);
+    modal.then([ok](QDialog& d) {
+      auto& dialog = dynamic_cast<TfrmRejectThreshold&>(d);
+      dialog.rbLevels[static_cast<std::size_t>(ok ? RejectLevel::P99 : RejectLevel::P90)]->click();
+      (ok ? dialog.btnOk : dialog.btnCancel)->click();
+    });
+    ASSERT_TRUE(Choose(form.RejectThresholdItem));
+    EXPECT_EQ(Map().at(0, 0), 9);
+  }
+  ASSERT_TRUE(Choose(form.TrainingAreaItem));
+  Train(form.shpBlue, {20, 30}, {150, 370});
+  const WindowState training = testing::Snapshot(form);
+  modal.then([](QDialog& d) {
+    auto& dialog = dynamic_cast<TfrmRejectThreshold&>(d);
+    EXPECT_FALSE(dialog.lblRecompute->isVisible());
+    dialog.rbLevels[static_cast<std::size_t>(RejectLevel::P90)]->click();
+    dialog.btnOk->click();
+  });
+  ASSERT_TRUE(Choose(form.RejectThresholdItem));
+  EXPECT_EQ(testing::Snapshot(form), training);
+  EXPECT_EQ(Map().at(0, 0), 9);
+  EXPECT_EQ(form.LastMapReject, RejectLevel::P99);
 }
 
 TEST_F(PelundraWindow, RejectDialogOffersTheFiveLevelsAndFitsTheScreen) {

@@ -20,7 +20,8 @@ static_assert(std::size(kCaptions) == kRejectLevels.size());
 
 }  // namespace
 
-TfrmRejectThreshold::TfrmRejectThreshold(RejectLevel current, QWidget* parent) : QDialog(parent) {
+TfrmRejectThreshold::TfrmRejectThreshold(RejectLevel current, bool mapComputed, QWidget* parent)
+    : QDialog(parent) {
   setObjectName(QStringLiteral("frmRejectThreshold"));
   setWindowTitle(QStringLiteral("棄却しきい値"));
   MakeFixedDialog(this, kWidth, kHeight);
@@ -45,6 +46,16 @@ TfrmRejectThreshold::TfrmRejectThreshold(RejectLevel current, QWidget* parent) :
     group->addButton(button);
     rbLevels[i] = button;
   }
+
+  // Beside the levels, where a map is computed: what OK does to it.
+  lblRecompute = MakeLabel(this, QStringLiteral("lblRecompute"), 152, 96,
+                           QStringLiteral("計算済みの判別ﾏｯﾌﾟは、別のしきい値を選んでOKを押すと"
+                                          "計算し直します。ｶﾃｺﾞﾘｰﾏｯﾌﾟは［操作｜ｶﾃｺﾞﾘｰﾏｯﾌﾟ描画］"
+                                          "でもう一度描画してください。"));
+  lblRecompute->setWordWrap(true);
+  lblRecompute->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblRecompute->setGeometry(152, 96, kWidth - 160, 100);
+  lblRecompute->setVisible(mapComputed);
 
   btnOk = new QPushButton(QStringLiteral("OK"), this);
   btnOk->setObjectName(QStringLiteral("btnOk"));

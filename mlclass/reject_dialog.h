@@ -17,8 +17,11 @@ namespace quelvo::pelundra {
 class TfrmRejectThreshold : public QDialog {
   Q_OBJECT
  public:
-  // Starts with the level chosen so far checked.
-  explicit TfrmRejectThreshold(RejectLevel current, QWidget* parent = nullptr);
+  // Starts with the level chosen so far checked. With mapComputed a sentence
+  // says that OK computes the discriminant map again with a new level, and
+  // that the category map is to be painted again.
+  explicit TfrmRejectThreshold(RejectLevel current, bool mapComputed = false,
+                               QWidget* parent = nullptr);
 
   // The level whose button is checked.
   RejectLevel Chosen() const;
@@ -26,6 +29,7 @@ class TfrmRejectThreshold : public QDialog {
   // By kRejectLevels: "なし(&N)", "90%(&1)", "95%(&2)", "99%(&3)", "99.9%(&4)".
   std::array<QRadioButton*, kRejectLevels.size()> rbLevels{};
   QLabel* lblExplanation = nullptr;
+  QLabel* lblRecompute = nullptr;  // shown with mapComputed
   QPushButton* btnOk = nullptr;
   QPushButton* btnCancel = nullptr;
 

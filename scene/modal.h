@@ -7,6 +7,8 @@
 #include <QString>
 #include <string>
 
+#include "scene/errors.h"
+
 class QDialog;
 class QFileDialog;
 class QWidget;
@@ -22,6 +24,9 @@ struct FileDialogState {
   QString initialDir;  // where the first use starts when no file was chosen yet
 };
 
+// The answer to the question on closing a window with unsaved work.
+enum class SaveAnswer { Save, DontSave, Cancel };
+
 class Modal {
  public:
   virtual ~Modal() = default;
@@ -31,6 +36,10 @@ class Modal {
   virtual void error(QWidget* parent, const QString& text) = 0;
   // A question with Yes and No buttons, No the default; true for Yes.
   virtual bool question(QWidget* parent, const QString& text) = 0;
+  // A question with three buttons, 保存 / 保存しない / キャンセル (the last in
+  // the program's katakana width), 保存 the default; Escape or the close box
+  // answers Cancel.
+  virtual SaveAnswer askToSave(QWidget* parent, const QString& text, KanaWidth width) = 0;
   // Runs the open dialog; false when cancelled. On OK state.fileName is the
   // chosen path (a typed name of a file that does not exist is accepted).
   virtual bool openFile(QWidget* parent, FileDialogState& state) = 0;
@@ -47,6 +56,7 @@ class QtModal : public Modal {
   void message(QWidget* parent, const QString& text) override;
   void error(QWidget* parent, const QString& text) override;
   bool question(QWidget* parent, const QString& text) override;
+  SaveAnswer askToSave(QWidget* parent, const QString& text, KanaWidth width) override;
   bool openFile(QWidget* parent, FileDialogState& state) override;
   bool saveFile(QWidget* parent, FileDialogState& state) override;
   int exec(QDialog& dialog) override;

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 
 #include "scene/testing/band_fixture.h"
@@ -123,6 +124,60 @@ TEST(QtModal, OpenDialogStartsInItsFolderThenAtTheLastFile) {
 
 // The save dialog adds the default extension to a name without one, keeps a
 // name that has one, and replaces an existing file without asking.
+// Nothing is kept between runs: the real dialogs, opened and closed, write
+// nothing to the user's configuration, where Qt's file dialog would keep its
+// history (QtProject.conf). Run as its own ctest case with XDG_CONFIG_HOME
+// at a folder of its own.
+TEST(QtModal, TheFileDialogsWriteNothingToTheUsersConfiguration) {
+  const std::string config = qEnvironmentVariable("XDG_CONFIG_HOME").toStdString();
+  if (config.empty()) GTEST_SKIP() << "needs XDG_CONFIG_HOME (ctest: scene_dialogs_keep_nothing)";
+  std::filesystem::remove_all(config);
+  std::filesystem::create_directories(config);
+  TempDir dir;
+  QtModal modal;
+  for (const bool save : {false, true}) {
+    FileDialogState state;
+    state.initialDir = QString::fromStdString(dir.path().string());
+    {
+      Answer answer([&](QDialog& d) { TypeAndAccept(d, Path(dir, "chosen.dat")); });
+      EXPECT_TRUE(save ? modal.saveFile(nullptr, state) : modal.openFile(nullptr, state));
+    }
+    Answer answer([](QDialog& d) { d.reject(); });
+    EXPECT_FALSE(save ? modal.saveFile(nullptr, state) : modal.openFile(nullptr, state));
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(std::filesystem::is_empty(config))
+      << std::filesystem::directory_iterator(config)->path();
+}
+
+// The question on closing with unsaved work: three buttons, 保存 the
+// default, the last in the program's katakana width, each its answer.
+TEST(QtModal, TheQuestionOnClosingHasThreeAnswers) {
+  QtModal modal;
+  const struct {
+    KanaWidth width;
+    const char* button;
+    SaveAnswer answer;
+    const char* cancel;
+  } cases[] = {
+      {KanaWidth::Full, "btnSave", SaveAnswer::Save, "キャンセル"},
+      {KanaWidth::Half, "btnDontSave", SaveAnswer::DontSave, "ｷｬﾝｾﾙ"},
+      {KanaWidth::Half, "btnCancel", SaveAnswer::Cancel, "ｷｬﾝｾﾙ"},
+  };
+  for (const auto& c : cases) {
+    Answer answer([&](QDialog& d) {
+      auto* box = qobject_cast<QMessageBox*>(&d);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->text(), "分類を保存しますか？");
+      EXPECT_EQ(box->defaultButton()->text(), "保存");
+      EXPECT_EQ(d.findChild<QPushButton*>("btnDontSave")->text(), "保存しない");
+      EXPECT_EQ(d.findChild<QPushButton*>("btnCancel")->text(), QString::fromUtf8(c.cancel));
+      d.findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+    });
+    EXPECT_EQ(modal.askToSave(nullptr, QStringLiteral("分類を保存しますか？"), c.width), c.answer);
+  }
+}
+
 TEST(QtModal, SaveDialogAddsTheDefaultExtensionAndNeverAsks) {
   TempDir dir;
   testing::WriteBytes(dir.file("old.bmp"), "old");

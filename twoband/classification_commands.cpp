@@ -84,6 +84,7 @@ void TwoBandMainForm::OpenClassification(const classfile::OpenedClassification& 
   // Saving starts at the file opened where the student may write it again.
   if (FolderWritable(QFileInfo(path).absolutePath())) ClassificationSaveDialog.fileName = path;
   UpdateClassificationItems();
+  KeepClassificationAsIs(FileBytes(path));
   SetBusyCursor(false);
 }
 
@@ -126,6 +127,7 @@ void TwoBandMainForm::SaveClassificationFile(const QString& path) {
     modal_.error(this, Text(classfile::ClassFileErrorMessage(error, kanaWidth())));
     return;
   }
+  KeepClassificationAsIs(file);
   SetBusyCursor(false);
 }
 

@@ -57,9 +57,11 @@ TwoBandMainForm::TwoBandMainForm(const TwoBandProgram& program, Modal& modal)
   AccuracyCsvDialog.filter = QStringLiteral("CSVﾌｧｲﾙ (*.csv)|*.csv");
   AccuracyCsvDialog.defaultExt = QStringLiteral("csv");
   // Classification files: the first opening starts where the worked examples are.
-  ClassificationOpenDialog.filter = QStringLiteral("分類ﾌｧｲﾙ (*.qcls)|*.qcls");
+  // Opening lists the classification files, or every file at the student's
+  // choice; saving offers classification files alone.
+  ClassificationOpenDialog.filter = QStringLiteral("分類ﾌｧｲﾙ (*.qcls)|*.qcls|") + kAllFilesFilter;
   ClassificationOpenDialog.initialDir = OpenDialog.initialDir;
-  ClassificationSaveDialog.filter = ClassificationOpenDialog.filter;
+  ClassificationSaveDialog.filter = QStringLiteral("分類ﾌｧｲﾙ (*.qcls)|*.qcls");
   ClassificationSaveDialog.defaultExt = QStringLiteral("qcls");
   CreateControls();
   CreateMenus();

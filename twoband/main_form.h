@@ -15,7 +15,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "scene/about_dialog.h"
@@ -173,6 +175,11 @@ class TwoBandMainForm : public QMainWindow {
   // a failure is shown as the menu command shows it.
   void OpenFromCommandLine(const QStringList& files);
 
+  // Whether the window holds a classification that "分類ﾌｧｲﾙ保存(&S)..."
+  // would save and that differs from what was last saved or opened (what the
+  // save would write now against what it wrote then).
+  bool ClassificationUnsaved() const;
+
   // Shows or hides the six axis labels; showing brings them to the front.
   void ShowScatterLabels(bool visible);
 
@@ -261,6 +268,9 @@ class TwoBandMainForm : public QMainWindow {
   FileDialogState CategoryMapDialog;  // where category maps are saved
   FileDialogState ReferenceDialog;    // the reference data of the accuracy check
   FileDialogState AccuracyCsvDialog;  // where its tables are saved
+  // The accuracy dialog's choice to assess the reference codes outside 1..6
+  // as no category: off at the start, kept for the run.
+  bool AccuracyOtherAsNone = false;
   FileDialogState ClassificationOpenDialog;
   FileDialogState ClassificationSaveDialog;
   // The version and scene-information dialogs, made when first shown.
@@ -349,6 +359,14 @@ class TwoBandMainForm : public QMainWindow {
   void ReplayDrag(PictureWidget* picture, Point start, Point end);
   // Offers the classification's save when there is one to save.
   void UpdateClassificationItems();
+  // Notes the classification as it is now as the one kept in file (just
+  // saved there or opened from there).
+  void KeepClassificationAsIs(const std::string& file);
+
+  // Closing (the close box or "終了(&X)") with unsaved work asks
+  // "分類を保存しますか？": 保存 runs the save and closes only when it went
+  // well, 保存しない closes, キャンセル keeps the window open.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateControls();
@@ -386,6 +404,10 @@ class TwoBandMainForm : public QMainWindow {
   QHash<QString, QObject*> controls_;
   WindowGroups groups_;
   bool onlyStatistics_ = false;
+  // The classification file saved or opened last, and the text the save
+  // gave or would have given then.
+  std::string keptFile_;
+  std::optional<std::string> keptText_;
   std::unique_ptr<TAboutBox> aboutBox_;
   std::unique_ptr<TfrmInfo> frmInfo_;
   MagnifierWindow* magnifier_ = nullptr;  // a child top-level window

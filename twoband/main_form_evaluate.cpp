@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <array>
 #include <memory>
 
 #include "assess/accuracy.h"
@@ -70,26 +71,46 @@ void TwoBandMainForm::AccuracyItemClick() {
   auto reference = std::make_unique<BandPlane>();
   HeaderBytes header{};
   ReadBandFile(OpenedFileBytes(ReferenceDialog.fileName), header, *reference);
-  // 3. The assessment of the map painted last, and its error picture.
-  AccuracyView view;
-  view.accuracy = AssessAccuracy(CountConfusion(*reference, d.CategoryMapCodes));
-  view.notAssessed = CountNotAssessed(*reference, d.CategoryMapCodes);
-  const CategoryColorTable table = CategoryColorsOfTable();
-  view.colors[0] = kBlack;
-  for (int k = 1; k <= kCategoryCount; ++k) {
-    view.colors[k] = table[k];
-    view.typedNames[k] = edits[k]->text().toStdString();
-    view.headers[k] = CategoryName(k, edits[k]->text());
+  // A file without a single code 1..6 holds nothing to assess: most likely a
+  // band of levels chosen by mistake, whose table would list every level.
+  if (!HasAssessedPixels(*reference)) {
+    SetBusyCursor(false);
+    modal_.error(this, (kanaWidth() == KanaWidth::Full
+                            ? QStringLiteral("ファイル %1 は参照データではありません。\n"
+                                             "コード１～６の画素がありません"
+                                             "（レベルのバンドファイルではありませんか？）。")
+                            : QStringLiteral("ﾌｧｲﾙ %1 は参照ﾃﾞｰﾀではありません。\n"
+                                             "ｺｰﾄﾞ１～６の画素がありません"
+                                             "（ﾚﾍﾞﾙのﾊﾞﾝﾄﾞﾌｧｲﾙではありませんか？）。"))
+                           .arg(ReferenceDialog.fileName));
+    return;
   }
-  DrawErrorPicture(*reference, d.CategoryMapCodes, view.colors, view.errorPicture);
-  view.reference = QFileInfo(ReferenceDialog.fileName).fileName();
-  view.map = SceneFilesText(d.PaintedScene);
+  // 3. The assessment of the map painted last, and its error picture, both
+  // with the reference codes outside 1..6 not assessed and assessed as no
+  // category, for the dialog's check box.
+  std::array<AccuracyView, 2> views;
+  for (const bool otherAsNone : {false, true}) {
+    AccuracyView& view = views[otherAsNone ? 1 : 0];
+    view.accuracy = AssessAccuracy(CountConfusion(*reference, d.CategoryMapCodes, otherAsNone));
+    view.notAssessed = CountNotAssessed(*reference, d.CategoryMapCodes);
+    const CategoryColorTable table = CategoryColorsOfTable();
+    view.colors[0] = kBlack;
+    for (int k = 1; k <= kCategoryCount; ++k) {
+      view.colors[k] = table[k];
+      view.typedNames[k] = edits[k]->text().toStdString();
+      view.headers[k] = CategoryName(k, edits[k]->text());
+    }
+    DrawErrorPicture(*reference, d.CategoryMapCodes, view.colors, view.errorPicture, otherAsNone);
+    view.reference = QFileInfo(ReferenceDialog.fileName).fileName();
+    view.map = SceneFilesText(d.PaintedScene);
+  }
   // 4. The dialog, modal; its CSV file starts where the student can write.
   PrepareSaveDialog(AccuracyCsvDialog, CategoryMapDialog.fileName, BandFolder());
   TfrmAccuracy dialog(modal_, kanaWidth(), AccuracyCsvDialog, this);
-  dialog.Show(view);
+  dialog.Show(views[0], views[1], AccuracyOtherAsNone);
   SetBusyCursor(false);
   modal_.exec(dialog);
+  AccuracyOtherAsNone = dialog.OtherAsNone();
 }
 
 void TwoBandMainForm::SaveCategoryMapItemClick() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -12,7 +13,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +51,13 @@ int CodeOf(int a, int b) {
 }
 
 using testing::Contents;
+
+// The dialog, frame included, within the available area of its screen.
+void ExpectFitsScreen(const QWidget& window) {
+  const QRect screen = window.screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(window.frameGeometry())) << window.objectName().toStdString();
+  EXPECT_LE(window.height() + kFrameAllowanceHeight, screen.height());
+}
 
 class EvaluateMenu : public ::testing::TestWithParam<Program> {
  protected:
@@ -298,25 +308,71 @@ TEST_P(EvaluateMenu, AReferenceThatCannotBeReadIsTheProgramsMessage) {
   EXPECT_TRUE(form->imgCategoryMap->isVisible());
 }
 
-TEST_P(EvaluateMenu, NothingToAssessShowsDashesAndSaysWhy) {
+TEST_P(EvaluateMenu, AReferenceWithoutACategoryIsRefused) {
   PaintCategoryMap();
+  // Cloud alone, or a band of levels that never falls to 1..6.
   const std::string clouds = testing::WriteUniformBand(dir.file("clouds.dat"), 7);
-  modal.open(QString::fromStdString(clouds)).then([&](QDialog& d) {
+  const std::string levels =
+      testing::WriteBand(dir.file("band4.dat"), [](int x, int y) { return 7 + (x + y) % 249; });
+  for (const std::string& reference : {clouds, levels}) {
+    modal.open(QString::fromStdString(reference));
+    ASSERT_TRUE(Choose(form->AccuracyItem));
+    const QString path = QString::fromStdString(reference);
+    EXPECT_EQ(modal.errors.back(),
+              tavisk() ? QStringLiteral("ファイル %1 は参照データではありません。\n"
+                                        "コード１～６の画素がありません"
+                                        "（レベルのバンドファイルではありませんか？）。")
+                             .arg(path)
+                       : QStringLiteral("ﾌｧｲﾙ %1 は参照ﾃﾞｰﾀではありません。\n"
+                                        "ｺｰﾄﾞ１～６の画素がありません"
+                                        "（ﾚﾍﾞﾙのﾊﾞﾝﾄﾞﾌｧｲﾙではありませんか？）。")
+                             .arg(path));
+  }
+  EXPECT_EQ(modal.errors.size(), 2);
+  EXPECT_FALSE(modal.dialogs.contains("frmAccuracy"));
+  EXPECT_FALSE(BusyCursorShown());
+  EXPECT_TRUE(form->AccuracyItem->isEnabled());
+}
+
+TEST_P(EvaluateMenu, ManyCodesOutsideTheCategoriesAreSummedBeyondEight) {
+  PaintCategoryMap();
+  // Category 1 in the first line, then every level 0 and 7..255.
+  const std::string reference = testing::WriteBand(dir.file("levels.dat"), [](int x, int y) {
+    if (y == 0) return 1;
+    const int v = (x + 512 * y) % 250;
+    return v == 0 ? 0 : v + 6;
+  });
+  modal.open(QString::fromStdString(reference)).then([&](QDialog& d) {
     auto& dialog = dynamic_cast<TfrmAccuracy&>(d);
-    EXPECT_EQ(dialog.Cell(0, 8), "—");
-    EXPECT_EQ(dialog.Cell(7, 0), "—");
-    EXPECT_EQ(dialog.Cell(6, 7), "0");
-    EXPECT_EQ(dialog.lblOverall->text(), "全体精度 = —（評価した画素がありません）");
-    EXPECT_TRUE(dialog.lblKappa->text().endsWith(" = —"));
-    EXPECT_EQ(dialog.lblNote->text(),
-              tavisk() ? "参照データにコード１～６の画素がないため、評価できません。"
-                       : "参照ﾃﾞｰﾀにｺｰﾄﾞ１～６の画素がないため、評価できません。");
-    for (int r = 0; r < dialog.grdMatrix->rowCount(); ++r)
-      for (int c = 0; c < dialog.grdMatrix->columnCount(); ++c)
-        EXPECT_FALSE(dialog.Cell(r, c).contains("nan", Qt::CaseInsensitive));
+    const QStringList lines = dialog.lblNoCategory->text().split('\n');
+    ASSERT_EQ(lines.size(), kListedCodes + 1);
+    EXPECT_TRUE(lines[1].startsWith(tavisk() ? "　コード7: " : "　ｺｰﾄﾞ7: "));
+    EXPECT_TRUE(lines.back().startsWith(tavisk() ? "　ほかのコード242種: " : "　ほかのｺｰﾄﾞ242種: "))
+        << lines.back().toStdString();
+    ExpectFitsScreen(dialog);
     dialog.btnOk->click();
   });
   ASSERT_TRUE(Choose(form->AccuracyItem));
+  EXPECT_TRUE(modal.errors.isEmpty()) << modal.errors.join('\n').toStdString();
+}
+
+TEST(AccuracyDialog, NothingToAssessShowsDashesAndSaysWhy) {
+  ScriptedModal modal;
+  FileDialogState csv;
+  AccuracyView view;
+  view.errorPicture = Bitmap(kBandWidth, kBandHeight);
+  view.accuracy = AssessAccuracy(ConfusionMatrix{});
+  TfrmAccuracy dialog(modal, KanaWidth::Half, csv);
+  dialog.Show(view);
+  EXPECT_EQ(dialog.Cell(0, 8), "—");
+  EXPECT_EQ(dialog.Cell(7, 0), "—");
+  EXPECT_EQ(dialog.Cell(6, 7), "0");
+  EXPECT_EQ(dialog.lblOverall->text(), "全体精度 = —（評価した画素がありません）");
+  EXPECT_TRUE(dialog.lblKappa->text().endsWith(" = —"));
+  EXPECT_EQ(dialog.lblNote->text(), "参照ﾃﾞｰﾀにｺｰﾄﾞ１～６の画素がないため、評価できません。");
+  for (int r = 0; r < dialog.grdMatrix->rowCount(); ++r)
+    for (int c = 0; c < dialog.grdMatrix->columnCount(); ++c)
+      EXPECT_FALSE(dialog.Cell(r, c).contains("nan", Qt::CaseInsensitive));
 }
 
 TEST_P(EvaluateMenu, TheTableIsSavedAsCsvFromTheDialog) {
@@ -348,10 +404,73 @@ TEST_P(EvaluateMenu, TheTableIsSavedAsCsvFromTheDialog) {
   std::getline(in, row1);
   std::getline(in, row2);
   EXPECT_EQ(header,
+            "\xEF\xBB\xBF"
             "reference,name,map_1,map_2,map_3,map_4,map_5,map_6,map_0,total,producers_accuracy,"
             "omission_error");
   EXPECT_EQ(row1.rfind("1,,", 0), 0u) << row1;
   EXPECT_EQ(row2.rfind("2,\"浅い水, 川\",", 0), 0u) << row2;
+}
+
+TEST_P(EvaluateMenu, CodesOutsideTheCategoriesCanBeAssessedAsNoCategory) {
+  PaintCategoryMap();
+  const std::string reference = testing::WriteBand(dir.file("truth.dat"), ReferenceCode);
+  std::array<std::array<int, 7>, 9> count{};
+  for (int y = 0; y < kBandHeight; ++y)
+    for (int x = 0; x < kBandWidth; ++x)
+      ++count[ReferenceCode(x, y)][CodeOf(FirstLevel(x, y), SecondLevel(x, y))];
+  int other = 0, otherRight = 0;
+  for (int r : {0, 7, 8}) {
+    otherRight += count[r][0];
+    for (int m = 0; m <= 6; ++m) other += count[r][m];
+  }
+  modal.open(QString::fromStdString(reference)).then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<TfrmAccuracy&>(d);
+    // Off at the start: the table as always.
+    EXPECT_FALSE(dialog.chkOtherAsNone->isChecked());
+    EXPECT_TRUE(dialog.chkOtherAsNone->isEnabled());
+    EXPECT_EQ(dialog.chkOtherAsNone->text(),
+              tavisk() ? "参照のコード１～６以外は「カテゴリーなし」を正解とする(&N)"
+                       : "参照のｺｰﾄﾞ１～６以外は「ｶﾃｺﾞﾘｰなし」を正解とする(&N)");
+    EXPECT_EQ(dialog.grdMatrix->rowCount(), 9);
+    dialog.chkOtherAsNone->click();
+    // Their row after the six, right under no category; every pixel assessed.
+    ASSERT_EQ(dialog.grdMatrix->rowCount(), 10);
+    EXPECT_EQ(dialog.grdMatrix->verticalHeaderItem(6)->text(), "１～６以外");
+    EXPECT_EQ(dialog.Cell(6, 6), QString::number(otherRight));
+    EXPECT_EQ(dialog.Cell(6, 7), QString::number(other));
+    EXPECT_EQ(dialog.Cell(7, 7), QString::number(kBandWidth * kBandHeight));
+    EXPECT_EQ(dialog.Cell(6, 8), PercentText({otherRight, other}));
+    EXPECT_TRUE(dialog.lblNotAssessed->text().contains(tavisk() ? "カテゴリーなしを正解として評価"
+                                                                : "ｶﾃｺﾞﾘｰなしを正解として評価"));
+    // Cloud without a category is right (black), cloud in a category wrong.
+    const Bitmap& errors = dialog.imgErrors->picture();
+    for (int y = 0; y < kBandHeight; y += 7)
+      for (int x = 0; x < kBandWidth; x += 5) {
+        const int r = ReferenceCode(x, y), m = CodeOf(FirstLevel(x, y), SecondLevel(x, y));
+        if (r >= 1 && r <= 6) continue;
+        ASSERT_EQ(errors.pixel(x, y), m == 0 ? kBlack : kDisagreementColor) << x << ", " << y;
+      }
+    modal.save(Path("fair.csv"));
+    dialog.btnSaveCsv->click();
+    dialog.btnOk->click();
+  });
+  ASSERT_TRUE(Choose(form->AccuracyItem));
+  const std::string csv = Contents(dir.file("fair.csv"));
+  EXPECT_EQ(csv.rfind("\xEF\xBB\xBFreference,", 0), 0u);
+  EXPECT_NE(csv.find("\nother,,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\nother_codes,,,,,,,,,no_category,,\n"), std::string::npos) << csv;
+  // The choice stays for the run.
+  modal.open(QString::fromStdString(reference)).then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<TfrmAccuracy&>(d);
+    EXPECT_TRUE(dialog.chkOtherAsNone->isChecked());
+    EXPECT_EQ(dialog.grdMatrix->rowCount(), 10);
+    dialog.chkOtherAsNone->click();
+    EXPECT_EQ(dialog.grdMatrix->rowCount(), 9);
+    dialog.btnOk->click();
+  });
+  ASSERT_TRUE(Choose(form->AccuracyItem));
+  EXPECT_FALSE(form->AccuracyOtherAsNone);
+  EXPECT_TRUE(modal.errors.isEmpty()) << modal.errors.join('\n').toStdString();
 }
 
 TEST_P(EvaluateMenu, SaveDialogsStartWhereTheStudentCanWrite) {
@@ -511,6 +630,74 @@ TEST(AdditionDialogs, FitTheScreenAndShowLongNamesWhole) {
   EXPECT_TRUE(statistics.grdPairs->isVisible());
   EXPECT_TRUE(accuracy.lblNoCategory->text().contains("ｺｰﾄﾞ7: 4523 画素、うちｶﾃｺﾞﾘｰなし 4459"))
       << accuracy.lblNoCategory->text().toStdString();
+}
+
+// The classroom screens (run as ctest cases: 1024 x 768, 1280 x 1024, and
+// 1920 x 1080 at 1.5 times): the accuracy table and the error picture each
+// whole, the picture 1:1 without scroll bars (side by side from 1280 x 1024 on,
+// else on tabs the keyboard reaches), and every statistics column without
+// horizontal scrolling from 1280 x 1024 on.
+TEST(AdditionDialogs, TheTableAndThePictureShowWholeOnTheScreen) {
+  ScriptedModal modal;
+  FileDialogState csv;
+  AccuracyView view;
+  view.errorPicture = Bitmap(kBandWidth, kBandHeight);
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    view.colors[k] = CategoryColors[k];
+    view.headers[k] = CategoryName(k, QString());
+  }
+  view.accuracy = AssessAccuracy(ConfusionMatrix{});
+  for (const auto& [code, pixels, none] :
+       {std::tuple{0, 1200, 0}, {7, 4523, 4459}, {8, 3050, 2677}}) {
+    view.notAssessed.pixels[code] = pixels;
+    view.notAssessed.noCategory[code] = none;
+  }
+  view.reference = QStringLiteral("sample_truth.dat");
+  view.map = QStringLiteral("sample_band4.dat / sample_band5.dat");
+  TfrmAccuracy accuracy(modal, KanaWidth::Half, csv);
+  accuracy.Show(view);
+  accuracy.show();
+  QCoreApplication::processEvents();
+  ExpectFitsTheScreen(accuracy);
+  const QSize room = accuracy.screen()->availableGeometry().size();
+  const bool large = room.width() >= 1280 && room.height() >= 1024 - 40;
+  if (large) {
+    EXPECT_FALSE(accuracy.Tabbed());
+  }
+  if (accuracy.Tabbed()) {
+    // Both pages reachable by their access keys.
+    EXPECT_EQ(accuracy.tabBody->tabText(0), "表(&T)");
+    EXPECT_EQ(accuracy.tabBody->tabText(1), "誤差画像(&E)");
+    accuracy.tabBody->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(accuracy.grdMatrix->isVisible());
+  EXPECT_FALSE(accuracy.grdMatrix->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(accuracy.grdMatrix->verticalScrollBar()->isVisible());
+  if (accuracy.Tabbed()) {
+    accuracy.tabBody->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(accuracy.imgErrors->isVisible());
+  EXPECT_EQ(accuracy.imgErrors->visibleRegion().boundingRect(), QRect(0, 0, 512, 400));
+  EXPECT_FALSE(accuracy.scrErrors->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(accuracy.scrErrors->verticalScrollBar()->isVisible());
+
+  // Pelundra's statistics: twelve columns.
+  TfrmCategoryStatistics statistics(KanaWidth::Half);
+  statistics.SetColumns({"色", "名前", "画素数", "平均1", "平均2", "分散1", "分散2", "共分散",
+                         "行列式", "相関係数", "判別", "判別に使用"},
+                        {30, 76, 48, 92, 92, 92, 92, 92, 92, 62, 40, 120});
+  for (int k = 1; k <= kCategoryCount; ++k)
+    statistics.AddRow(CategoryColors[k], {CategoryName(k, QString()), "144", "120.5", "80.25",
+                                          "12.5", "8.25", "3.5", "91.0", "0.3", "可", "○"});
+  statistics.SetDiagram(Bitmap(512, 512), "4   ", "5   ");
+  statistics.show();
+  QCoreApplication::processEvents();
+  ExpectFitsTheScreen(statistics);
+  if (large) {
+    EXPECT_FALSE(statistics.grdCategories->horizontalScrollBar()->isVisible());
+  }
 }
 
 }  // namespace

@@ -56,6 +56,8 @@ TfrmCategoryStatistics::TfrmCategoryStatistics(KanaWidth width, QWidget* parent)
   grdCategories->setWordWrap(false);
   grdCategories->setTextElideMode(Qt::ElideNone);
   grdCategories->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // The dialog asks for every column whole; the screen may give less.
+  grdCategories->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   FitTableHeight();
 
   // The diagram and its axis labels on a panel laid out as the main window's

@@ -63,6 +63,17 @@ bool ScriptedModal::question(QWidget*, const QString& text) {
   return yes;
 }
 
+SaveAnswer ScriptedModal::askToSave(QWidget*, const QString& text, KanaWidth) {
+  saveQuestions << text;
+  if (saveQuestionAnswers.empty()) {
+    ADD_FAILURE() << "unexpected question on closing: " << text.toStdString();
+    return SaveAnswer::Cancel;
+  }
+  const SaveAnswer answer = saveQuestionAnswers.front();
+  saveQuestionAnswers.pop_front();
+  return answer;
+}
+
 bool ScriptedModal::openFile(QWidget*, FileDialogState& state) {
   openDialogs.push_back(state);
   if (openAnswers.empty()) {

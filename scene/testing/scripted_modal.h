@@ -31,6 +31,7 @@ class ScriptedModal : public Modal {
   QStringList messages;                      // information boxes
   QStringList errors;                        // error boxes
   QStringList questions;                     // Yes/No questions
+  QStringList saveQuestions;                 // the questions on closing with unsaved work
   QStringList dialogs;                       // object names of the dialogs shown
   std::vector<FileDialogState> openDialogs;  // state of each open dialog as it started
   std::vector<FileDialogState> saveDialogs;
@@ -39,6 +40,7 @@ class ScriptedModal : public Modal {
   std::deque<std::optional<QString>> openAnswers;
   std::deque<std::optional<QString>> saveAnswers;
   std::deque<bool> questionAnswers;  // true for Yes
+  std::deque<SaveAnswer> saveQuestionAnswers;
   std::deque<DialogAction> dialogActions;
 
   ScriptedModal& open(const QString& path) { return openAnswers.push_back(path), *this; }
@@ -47,6 +49,12 @@ class ScriptedModal : public Modal {
   ScriptedModal& cancelSave() { return saveAnswers.push_back(std::nullopt), *this; }
   ScriptedModal& yes() { return questionAnswers.push_back(true), *this; }
   ScriptedModal& no() { return questionAnswers.push_back(false), *this; }
+  // The question on closing with unsaved work: 保存, 保存しない, キャンセル.
+  ScriptedModal& answerSave() { return saveQuestionAnswers.push_back(SaveAnswer::Save), *this; }
+  ScriptedModal& answerDontSave() {
+    return saveQuestionAnswers.push_back(SaveAnswer::DontSave), *this;
+  }
+  ScriptedModal& answerCancel() { return saveQuestionAnswers.push_back(SaveAnswer::Cancel), *this; }
   ScriptedModal& then(DialogAction action) {
     return dialogActions.push_back(std::move(action)), *this;
   }
@@ -59,12 +67,13 @@ class ScriptedModal : public Modal {
 
   bool allAnswered() const {
     return openAnswers.empty() && saveAnswers.empty() && dialogActions.empty() &&
-           questionAnswers.empty();
+           questionAnswers.empty() && saveQuestionAnswers.empty();
   }
 
   void message(QWidget* parent, const QString& text) override;
   void error(QWidget* parent, const QString& text) override;
   bool question(QWidget* parent, const QString& text) override;
+  SaveAnswer askToSave(QWidget* parent, const QString& text, KanaWidth width) override;
   bool openFile(QWidget* parent, FileDialogState& state) override;
   bool saveFile(QWidget* parent, FileDialogState& state) override;
   int exec(QDialog& dialog) override;

@@ -139,6 +139,25 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
         }
       }
       testing::Choose(form.OpenItem);
+    } else if (kind == 9 && rnd.Chance(20)) {  // Exit: with unsaved work, kept open
+      const bool unsaved = form.ClassificationUnsaved();
+      const int questionsBefore = static_cast<int>(modal.saveQuestions.size());
+      if (rnd.Chance(50)) {
+        modal.answerCancel();
+        action = "exit, cancelled";
+      } else {
+        modal.answerSave().cancelSave();
+        action = "exit, save cancelled";
+      }
+      testing::Choose(form.ExitItem);
+      SCOPED_TRACE(action);
+      ASSERT_EQ(static_cast<int>(modal.saveQuestions.size()), questionsBefore + (unsaved ? 1 : 0));
+      ASSERT_EQ(form.isVisible(), unsaved);
+      if (!unsaved) {
+        form.show();  // nothing to lose: closed at once; the run goes on in a new window
+        action += " (nothing to save: closed)";
+      }
+      modal.saveQuestionAnswers.clear();
     } else if (kind <= 9) {  // any menu item
       // Mostly what the window offers now, sometimes anything (a disabled
       // item must do nothing).
@@ -238,12 +257,15 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
     modal.saveAnswers.clear();
     modal.dialogActions.clear();
     modal.questionAnswers.clear();
+    modal.saveQuestionAnswers.clear();
 
     SCOPED_TRACE("seed " + std::to_string(run.seed) + ", step " + std::to_string(step) + ": " +
                  action);
     for (const QString& e : modal.errors)
       ASSERT_TRUE(readErrors.count(e) || e.endsWith("は整数ではありません") ||
-                  e.startsWith("分類ファイル ") || e.startsWith("分類ﾌｧｲﾙ "))
+                  e.startsWith("分類ファイル ") || e.startsWith("分類ﾌｧｲﾙ ") ||
+                  e.contains("は参照データではありません") ||
+                  e.contains("は参照ﾃﾞｰﾀではありません"))
           << e.toStdString();
     // A computation of the discriminant map leaves the failure mark exactly
     // when it reported an error; a new training phase takes it away.
