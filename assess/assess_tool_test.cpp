@@ -196,6 +196,8 @@ TEST_F(AssessTool, WrongCommandLines) {
       {{"truth.dat", "a.dat", "--csv"}, "--csv needs a file name"},
       {{"--csv=", "truth.dat", "a.dat"}, "--csv needs a file name"},
       {{"truth.dat", "-x", "a.dat"}, "unknown option -x"},
+      {{"--points", "p.csv", "--other-as-none", "a.dat"},
+       "--other-as-none is for a reference band file, not --points"},
   };
   for (const Case& c : cases) {
     const RunResult r = Assess(c.args);
@@ -343,7 +345,7 @@ TEST_F(AssessTool, TheCsvTargetIsCheckedWhereItLeads) {
   fs::create_symlink("earlier.csv", dir.file("latest.csv"));
   EXPECT_EQ(Assess({reference, perfect, "--csv", dir.file("latest.csv")}).status, 0);
   EXPECT_TRUE(fs::is_symlink(dir.file("latest.csv")));
-  EXPECT_EQ(Contents(earlier).rfind("map,", 0), 0u);
+  EXPECT_EQ(Contents(earlier).rfind("\xEF\xBB\xBFmap,", 0), 0u);  // a byte-order mark first
 }
 
 // Run as an ordinary user (the superuser may read and write anything).
