@@ -256,6 +256,20 @@ TEST_F(ClassifyTool, AnInterruptLeavesTheWholeEarlierSetOfMaps) {
   EXPECT_TRUE(std::filesystem::exists(dir.file("maps/ben.dat")));
 }
 
+// A file of keys nested 40,000 deep (valid TOML) once ran the parser out of
+// stack and took the whole run with it: it is one line of its own now.
+TEST_F(ClassifyTool, AFileOfKeysThousandsDeepIsOneFailingFileOfTheRun) {
+  std::string deep = "quelvo-classification = 1\nx";
+  for (int k = 0; k < 40000; ++k) deep += ".a";
+  const std::string file = testing::WriteBytes(dir.file("class/deep.qcls"), deep + " = 1\n");
+  const RunResult r = Classify({file, tavisk, "--out", dir.file("maps")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quelvo-classify: " + file +
+                       ": line 2: not well-formed (tables or keys nested more than 512 deep)\n");
+  EXPECT_EQ(r.out, tavisk + ": " + dir.file("maps/ana.dat") + " (tavisk, 2 boxes)\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.file("maps/ana.dat")));
+}
+
 TEST_F(ClassifyTool, CommandLines) {
   struct Case {
     std::vector<std::string> args;

@@ -181,6 +181,9 @@ TEST_F(TaviskClassificationFile, BadFilesLeaveTheWindowAsItWas) {
   std::filesystem::create_directory(dir.path() / "elsewhere");
   std::string binary;
   for (int i = 0; i < 4096; ++i) binary += static_cast<char>(i % 256);
+  std::string deep = "quelvo-classification = 1\nx";  // ran the parser out of stack once
+  for (int i = 0; i < 40000; ++i) deep += ".a";
+  deep += " = 1\n";
   struct Case {
     const char* what;
     std::string path;
@@ -203,6 +206,7 @@ TEST_F(TaviskClassificationFile, BadFilesLeaveTheWindowAsItWas) {
       {"cut short", dir.file("t.qcls"), text.substr(0, text.size() / 2), "を開けません"},
       {"binary", dir.file("x.qcls"), binary, "分類ファイルではありません"},
       {"no such file", dir.file("none.qcls"), "", "を開けません"},
+      {"keys 40,000 deep", dir.file("d.qcls"), deep, "2 行目の書き方が正しくありません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -518,7 +518,24 @@ bool StartsAsClassification(std::string_view text) {
   return !rest.empty() && (rest.front() == ' ' || rest.front() == '\t' || rest.front() == '=');
 }
 
-// The line of the first character the parser must not be given. toml++ 3.3
+// What the parser must not be given: the line, and a word on what stands there.
+struct Unsafe {
+  std::int64_t line;
+  const char* what;
+};
+
+// The deepest a table may lie: dotted keys, table names and nested values
+// counted together. The parser walks the tables it builds recursively, so a
+// key of thousands of dots (a few tens of kilobytes) would run it out of
+// stack; a classification goes four deep. The parser itself refuses values
+// nested more than 256 deep; this lies beyond, so that a file it took before
+// still reaches it.
+constexpr int kDeepestTable = 512;
+constexpr const char* kTooDeep = "tables or keys nested more than 512 deep";
+constexpr const char* kBeyondAscii = "a character beyond ASCII outside quotes";
+
+// The first place the parser must not be given: a key or table nested deeper
+// than kDeepestTable, or a character beyond ASCII where toml++ 3.3
 // takes a character beyond ASCII for undefined behaviour where it looks for
 // white space: anywhere outside strings and comments (also where a quote
 // stands where no string may begin, as in 42"... or x = 0["..."]), and in a multi-line basic
@@ -526,7 +543,7 @@ bool StartsAsClassification(std::string_view text) {
 // allows no such character outside strings and comments anyway; after a
 // backslash in a multi-line string it is refused too, which no file written
 // here holds.
-std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
+std::optional<Unsafe> UnsafePlace(std::string_view text) {
   enum class In { Normal, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Normal;
   std::int64_t line = 1;
   std::size_t i = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
@@ -537,6 +554,13 @@ std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
   bool token = false;  // within a bare key or value
   bool key = true;     // where a key is read (else a value)
   std::string nest;    // open brackets: [ an array, { an inline table, h a table's name
+  // How deep the table lies where the current key begins, the dots of that
+  // key so far, the depth at each open bracket (beside nest) and the depth of
+  // the last table name (where the keys of the lines after it begin).
+  int depth = 0;
+  int dots = 0;
+  std::vector<int> outer;
+  int named = 0;
   const auto mayBeginString = [&] {
     return last == '\n' || last == '=' || last == '[' || last == ',' || last == '{' || last == '.';
   };
@@ -557,7 +581,7 @@ std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
     if (c == '\n') ++line;
     switch (in) {
       case In::Normal:
-        if (high(i)) return line;
+        if (high(i)) return Unsafe{line, kBeyondAscii};
         if (token) {
           // A bare key ends at any other character; a bare value (a number,
           // a date) only at a blank or a separator: quotes and brackets in it
@@ -583,16 +607,39 @@ std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
           in = c == '"' ? In::Basic : In::Literal;
         } else if (c == '\n' || c == '=' || c == '[' || c == ']' || c == '{' || c == '}' ||
                    c == ',' || c == '.') {
-          if (c == '\n' && nest.empty()) key = true;
-          if (c == '=') key = false;
+          if (c == '\n' && nest.empty()) {
+            key = true;
+            depth = named;
+            dots = 0;
+          }
+          if (c == '.' && key && depth + ++dots > kDeepestTable) return Unsafe{line, kTooDeep};
+          if (c == '=') {
+            if (key) depth += dots + 1;  // the value lies in the key's last table
+            dots = 0;
+            key = false;
+          }
           if (c == '{' || c == '[') {
             // At the start of a line a bracket opens a table's name.
             const bool header = c == '[' && key && (nest.empty() || nest.back() == 'h');
+            if (header && nest.empty()) named = depth = 0;  // a table's name starts at the top
+            outer.push_back(depth);
+            if (++depth > kDeepestTable) return Unsafe{line, kTooDeep};
+            dots = 0;
             nest.push_back(header ? 'h' : c);
             key = c == '{' || header;
           }
-          if ((c == ']' || c == '}') && !nest.empty()) nest.pop_back();
-          if (c == ',') key = !nest.empty() && nest.back() == '{';
+          if ((c == ']' || c == '}') && !nest.empty()) {
+            if (nest.back() == 'h') named = std::max(named, depth + dots + 1);
+            depth = outer.back();
+            outer.pop_back();
+            dots = 0;
+            nest.pop_back();
+          }
+          if (c == ',') {
+            key = !nest.empty() && nest.back() == '{';
+            if (!outer.empty()) depth = outer.back() + 1;
+            dots = 0;
+          }
           last = c;
         } else if (c != ' ' && c != '\t' && c != '\r') {
           token = true;
@@ -603,7 +650,11 @@ std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
         if (c == '\n') {
           in = In::Normal;
           last = '\n';
-          if (nest.empty()) key = true;
+          if (nest.empty()) {
+            key = true;
+            depth = named;
+            dots = 0;
+          }
         }
         break;
       case In::Basic:
@@ -620,7 +671,7 @@ std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
       case In::MultiBasic:
         if (c == '\\') {
           ++i;
-          if (high(i)) return line;
+          if (high(i)) return Unsafe{line, kBeyondAscii};
           const auto blank = [&] {
             return i < text.size() &&
                    (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n');
@@ -632,7 +683,7 @@ std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
           // A line-ending backslash: white space and line breaks are trimmed.
           for (; blank(); ++i)
             if (text[i] == '\n') ++line;
-          if (high(i)) return line;
+          if (high(i)) return Unsafe{line, kBeyondAscii};
           continue;
         }
         if (starts(i, R"(""")")) {
@@ -658,8 +709,7 @@ Classification ParseClassification(std::string_view text, std::optional<Program>
   if (text.size() > kLargestFile || text.find('\0') != std::string_view::npos ||
       !StartsAsClassification(text))
     Fail(Kind::NotClassification);
-  if (const auto line = UnsafeCharacterLine(text))
-    Fail(Kind::Syntax, {}, *line, "a character beyond ASCII outside quotes");
+  if (const auto unsafe = UnsafePlace(text)) Fail(Kind::Syntax, {}, unsafe->line, unsafe->what);
   toml::table document;
   try {
     document = toml::parse(text);

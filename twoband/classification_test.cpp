@@ -207,6 +207,67 @@ TEST(ClassificationFile, EveryFaultOfTheTextIsOneErrorSayingWhere) {
   }
 }
 
+std::string Repeated(const std::string& part, int times) {
+  std::string text;
+  for (int k = 0; k < times; ++k) text += part;
+  return text;
+}
+
+// Keys and tables nested thousands deep: the parser walks what it builds
+// recursively and would run out of stack, so they are a fault of the text
+// with its line before the parser sees them, however the depth is made.
+TEST(ClassificationFile, KeysNestedThousandsDeepAreAFaultOfTheirLine) {
+  const std::string head = "quelvo-classification = 1\n";
+  const std::string inlineLevel = "{a" + Repeated(".a", 100) + " = ";
+  const struct {
+    const char* what;
+    std::string text;
+    std::int64_t line;
+  } cases[] = {
+      {"a dotted key 40,000 deep", head + "x" + Repeated(".a", 40000) + " = 1\n", 2},
+      {"a table's name", head + "\n[x" + Repeated(".a", 40000) + "]\n", 3},
+      {"an array of tables' name", head + "[[x" + Repeated(" . a", 600) + "]]\n", 2},
+      {"quoted parts", head + "x = { \"a\"" + Repeated(".\"a\"", 600) + " = 1 }\n", 2},
+      {"a name's depth and its key's together",
+       head + "[t" + Repeated(".a", 300) + "]\n# 300 more\nb" + Repeated(".a", 300) + " = 1\n", 4},
+      {"inline tables of dotted keys",
+       head + "x = " + Repeated(inlineLevel, 10) + "1" + Repeated("}", 10) + "\n", 2},
+      {"arrays of tables of dotted keys",
+       head + "x = [\n" + Repeated("[{a" + Repeated(".a", 60) + " = ", 20) + "1" +
+           Repeated("}]", 20) + "\n]\n",
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      ParseClassification(c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const ClassFileError& e) {
+      EXPECT_EQ(e.kind(), ClassFileErrorKind::Syntax) << ClassFileErrorText(e);
+      EXPECT_EQ(e.number(), c.line);
+      EXPECT_EQ(ClassFileErrorText(e), "line " + std::to_string(c.line) +
+                                           ": not well-formed (tables or keys nested more than "
+                                           "512 deep)");
+    }
+  }
+  // Up to the bound the text goes on to the parser, and the entry is named.
+  try {
+    ParseClassification(head + "x" + Repeated(".a", 511) + " = 1\n");
+    ADD_FAILURE() << "accepted";
+  } catch (const ClassFileError& e) {
+    EXPECT_EQ(e.kind(), ClassFileErrorKind::WrongType) << ClassFileErrorText(e);
+  }
+  // Dots in quoted keys, values and comments are no depth.
+  const std::string tavisk = ClassificationText(SomeTavisk());
+  EXPECT_EQ(ParseClassification(Replaced(tavisk, "[categories]\n",
+                                         "[categories]\n# " + Repeated(".", 2000) + "\n")),
+            SomeTavisk());
+  Classification dotted = SomeTavisk();
+  dotted.names[0] = Repeated(".", 2000);
+  dotted.bands[0].path = Repeated("a.", 600) + "dat";
+  EXPECT_EQ(ParseClassification(ClassificationText(dotted)), dotted);
+}
+
 TEST(ClassificationFile, ADragReleasedFarOffThePictureIsKeptWithinRange) {
   const TrainingRectangle area = AreaOfDrag({10, 20}, {-3000, 9000});
   EXPECT_EQ(area, (TrainingRectangle{{10, 20}, {-512, 400}}));
