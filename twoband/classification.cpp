@@ -13,9 +13,11 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <set>
 #include <sstream>
 
+#include "scene/file_read.h"
 #include "scene/file_write.h"
 
 namespace quelvo::classfile {
@@ -33,10 +35,6 @@ bool operator==(const TrainedCategory& a, const TrainedCategory& b) {
 namespace {
 
 using Kind = ClassFileErrorKind;
-
-// Larger than any classification a window can make (six long names aside,
-// a few kilobytes); a bigger file is not one.
-constexpr std::size_t kLargestFile = 1 << 20;
 
 constexpr const char* kFormatKey = "quelvo-classification";
 
@@ -123,6 +121,31 @@ void CheckStatistic(float value, const std::string& key) {
   if (!std::isfinite(value)) Fail(Kind::BadNumber, key, 0, "not finite");
 }
 
+// What no training area gives: grey levels 0..255 give variances of 0 to
+// 255 squared, a covariance no larger, and a covariance whose square is at
+// most the product of the variances (Cauchy-Schwarz), allowing for the
+// rounding of the single-precision sums. Checked in double, where none of
+// these products can overflow. A variance of 0 or a covariance at the bound
+// is what a one-pixel or a straight area gives: the discriminant refuses
+// those, naming the category, as it does in the window.
+void CheckStatisticsPossible(const TrainedCategory& t) {
+  const double v1 = t.Var1, v2 = t.Var2, c = t.Cov12;
+  constexpr double kLargest = 255.0 * 255.0;
+  const char* why = nullptr;
+  if (v1 < 0 || v2 < 0) {
+    why = "a variance below 0";
+  } else if (v1 > kLargest || v2 > kLargest || std::abs(c) > kLargest) {
+    why = "beyond 65025, the most grey levels 0..255 give";
+  } else if (c * c > v1 * v2 * (1 + 1.0 / 1024)) {
+    why = "cov12 squared above var1 times var2";
+  }
+  if (why)
+    Fail(Kind::ImpossibleStatistics,
+         "var1 = " + FloatDecimal(t.Var1) + ", var2 = " + FloatDecimal(t.Var2) +
+             ", cov12 = " + FloatDecimal(t.Cov12),
+         t.code, why);
+}
+
 }  // namespace
 
 void CheckClassification(const Classification& c) {
@@ -166,6 +189,7 @@ void CheckClassification(const Classification& c) {
       CheckStatistic(t.Var1, key + ".var1");
       CheckStatistic(t.Var2, key + ".var2");
       CheckStatistic(t.Cov12, key + ".cov12");
+      CheckStatisticsPossible(t);
     }
     if (c.reject && std::find(kRejectThresholds.begin(), kRejectThresholds.end(), *c.reject) ==
                         kRejectThresholds.end())
@@ -706,9 +730,13 @@ std::optional<Unsafe> UnsafePlace(std::string_view text) {
 }  // namespace
 
 Classification ParseClassification(std::string_view text, std::optional<Program> expected) {
-  if (text.size() > kLargestFile || text.find('\0') != std::string_view::npos ||
-      !StartsAsClassification(text))
-    Fail(Kind::NotClassification);
+  if (text.size() > kLargestFile)
+    Fail(Kind::NotClassification, {}, 0,
+         "too large: " + std::to_string(text.size()) + " bytes, more than " +
+             std::to_string(kLargestFile) + " (the most a file of its kind holds)");
+  if (text.find('\0') != std::string_view::npos)
+    Fail(Kind::NotClassification, {}, 0, "it holds NUL bytes: a binary file, not text");
+  if (!StartsAsClassification(text)) Fail(Kind::NotClassification);
   if (const auto unsafe = UnsafePlace(text)) Fail(Kind::Syntax, {}, unsafe->line, unsafe->what);
   toml::table document;
   try {
@@ -815,36 +843,22 @@ Classification ParseClassification(std::string_view text, std::optional<Program>
 
 namespace {
 
-std::string ReadWholeFile(const std::string& path) {
-  const auto fail = [&](int err) {
-    ClassFileError error(Kind::CannotRead, path);
-    error.bandError = QuelvoError(FileErrorKind(err), path, err);
+std::string ReadText(const std::string& path) {
+  try {
+    return ReadWholeFile(path, kLargestFile);
+  } catch (const FileReadError& e) {
+    const FileReadFault fault = e.fault();
+    const bool notText = fault == FileReadFault::Device || fault == FileReadFault::Pipe ||
+                         fault == FileReadFault::Socket || fault == FileReadFault::TooLarge;
+    ClassFileError error(notText ? Kind::NotClassification : Kind::CannotRead,
+                         notText ? std::string() : path);
+    if (fault == FileReadFault::Open || fault == FileReadFault::Read)
+      error.bandError = QuelvoError(FileErrorKind(e.code()), path, e.code());
+    if (fault == FileReadFault::Folder)
+      error.bandError = QuelvoError(ErrorKind::AccessDenied, path, EISDIR);
+    error.readError = e;
     throw error;
-  };
-  // Not blocking: a pipe or a device of the name is refused, not waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) fail(errno);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    Fail(Kind::NotClassification, {}, 0, "not a regular file");
   }
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      fail(err);
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > kLargestFile) break;  // not a classification; no need for the rest
-  }
-  ::close(fd);
-  return text;
 }
 
 void OpenBand(const BandReference& reference, int number, const std::string& classFile,
@@ -856,15 +870,27 @@ void OpenBand(const BandReference& reference, int number, const std::string& cla
     error.detail = std::move(detail);
     return error;
   };
-  // A pipe or a device named as a band would be waited on, or read forever.
-  struct stat st {};
-  if (::stat(band.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    ClassFileError error = fail(Kind::BandUnreadable, "not a regular file");
-    error.bandError = QuelvoError(ErrorKind::IoError, band.path, EINVAL);
-    throw error;
+  // A pipe or a device named as a band would be waited on, or read forever:
+  // it is refused by its kind. The band is read from the file examined.
+  std::optional<ReadableFile> file;
+  try {
+    file.emplace(band.path);
+    if (!S_ISDIR(file->status().st_mode)) file->RequireRegular();
+  } catch (const FileReadError& e) {
+    if (e.fault() == FileReadFault::Open || e.fault() == FileReadFault::Read) {
+      file.reset();  // the band reader says why, as it says it in the windows
+    } else {
+      ClassFileError error = fail(Kind::BandUnreadable, FileReadReason(e));
+      error.readError = e;
+      throw error;
+    }
   }
   try {
-    ReadBandFile(band.path, band.header, *band.plane);
+    if (file && file->regular()) {
+      ReadBandFileFrom(file->fd(), band.path, band.header, *band.plane);
+    } else {
+      ReadBandFile(band.path, band.header, *band.plane);
+    }
   } catch (const QuelvoError& e) {
     ClassFileError error = fail(Kind::BandUnreadable);
     error.bandError = e;
@@ -875,9 +901,10 @@ void OpenBand(const BandReference& reference, int number, const std::string& cla
   if (scene != reference.scene || bandField != reference.band)
     throw fail(Kind::BandOtherScene, "its header says " + scene + ", band " + bandField);
   if (HeaderChecksum(band.header) != reference.header) throw fail(Kind::BandChanged);
-  if (::stat(band.path.c_str(), &st) != 0 || st.st_size != reference.size)
+  const std::int64_t size = file->status().st_size;
+  if (size != reference.size)
     throw fail(Kind::BandWrongSize,
-               std::to_string(st.st_size) + " bytes, saved with " + std::to_string(reference.size));
+               std::to_string(size) + " bytes, saved with " + std::to_string(reference.size));
 }
 
 }  // namespace
@@ -886,7 +913,7 @@ OpenedClassification ReadClassificationFile(const std::string& path,
                                             std::optional<Program> expected) {
   OpenedClassification opened;
   try {
-    const std::string text = ReadWholeFile(path);
+    const std::string text = ReadText(path);
     opened.classification = ParseClassification(text, expected);
     const Classification& c = opened.classification;
     for (int b = 0; b < 2; ++b)
@@ -896,6 +923,13 @@ OpenedClassification ReadClassificationFile(const std::string& path,
   } catch (ClassFileError& e) {
     e.setFile(path);
     throw;
+  } catch (const std::bad_alloc&) {
+    // Not enough memory for the file's tables (or its bands): this file's
+    // fault, said as such, not the end of the program.
+    ClassFileError error(Kind::CannotRead, path);
+    error.readError = FileReadError(FileReadFault::NoMemory, path);
+    error.setFile(path);
+    throw error;
   }
   return opened;
 }
