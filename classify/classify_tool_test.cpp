@@ -311,7 +311,7 @@ TEST_F(ClassifyTool, EachHostileFileGetsItsTrueReasonAndNothingIsWritten) {
       {"a pipe as the file", pipe, "not a classification file (a pipe, not a regular file)"},
       {"a pipe as a band file",
        Write("class/fifoband.qcls", Program::Tavisk, [](auto& c) { c.bands[0].path = "fifo.dat"; }),
-       "band file 1 " + fifo + ": a pipe, not a regular file"},
+       "band file 1 " + fifo + ": not a regular file"},
       {"a loop of links", dir.file("class/loop1.qcls"),
        "a loop of symbolic links on the way to the file"},
       {"a name too long", dir.file("class/" + std::string(300, 'n') + ".qcls"),

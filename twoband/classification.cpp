@@ -880,7 +880,7 @@ void OpenBand(const BandReference& reference, int number, const std::string& cla
     if (e.fault() == FileReadFault::Open || e.fault() == FileReadFault::Read) {
       file.reset();  // the band reader says why, as it says it in the windows
     } else {
-      ClassFileError error = fail(Kind::BandUnreadable, FileReadReason(e));
+      ClassFileError error = fail(Kind::BandUnreadable, "not a regular file");
       error.readError = e;
       throw error;
     }
