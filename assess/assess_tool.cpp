@@ -18,6 +18,7 @@
 #include "assess/assess_points.h"
 #include "scene/band_file.h"
 #include "scene/errors.h"
+#include "scene/file_read.h"
 #include "scene/file_write.h"
 
 namespace quelvo {
@@ -169,15 +170,20 @@ ReadResult Read(const std::string& path) {
   ReadResult result{nullptr, {}, {}};
   const std::string endsEarly =
       "not a band file: it ends before " + std::to_string(kBandFileSize) + " bytes";
-  const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    result.failure = path.empty() ? "no such file" : OpenFailureText(path, errno);
+  if (path.empty()) {
+    result.failure = "no such file";
     return result;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    result.failure = ReasonText(errno);
-  } else if (S_ISDIR(st.st_mode)) {
+  std::optional<ReadableFile> file;
+  try {
+    file.emplace(path);
+  } catch (const FileReadError& e) {
+    result.failure =
+        e.fault() == FileReadFault::Open ? OpenFailureText(path, e.code()) : ReasonText(e.code());
+    return result;
+  }
+  const struct stat& st = file->status();
+  if (S_ISDIR(st.st_mode)) {
     result.failure = "is a folder, not a band file";
   } else if (!S_ISREG(st.st_mode)) {
     result.failure = "not a band file: " + KindText(st.st_mode) + ", not a regular file";
@@ -189,7 +195,7 @@ ReadResult Read(const std::string& path) {
   } else {
     result.plane = std::make_unique<BandPlane>();
     try {
-      ReadBandFileFrom(fd, path, result.header, *result.plane);
+      ReadBandFileFrom(file->fd(), path, result.header, *result.plane);
     } catch (const QuelvoError& e) {
       result.plane.reset();
       // The file shrank while it was read, or the disk failed.
@@ -197,7 +203,6 @@ ReadResult Read(const std::string& path) {
           e.kind() == ErrorKind::ReadPastEnd ? endsEarly : "read error: " + ReasonText(e.code());
     }
   }
-  ::close(fd);
   return result;
 }
 
@@ -315,11 +320,12 @@ std::optional<std::string> WhyNotWritable(const CsvTarget& t) {
 bool BeginsAsSummaryCsv(const std::string& path) {
   const std::string start = WithByteOrderMark("map,");
   std::string got(start.size(), '\0');
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  const ssize_t n = ::read(fd, got.data(), got.size());
-  ::close(fd);
-  return n == static_cast<ssize_t>(start.size()) && got == start;
+  try {
+    const ReadableFile file(path);
+    return file.regular() && file.ReadUpTo(got.data(), got.size()) == got.size() && got == start;
+  } catch (const FileReadError&) {
+    return false;
+  }
 }
 
 // The CSV file must not replace what the teacher needs, also through a link:

@@ -39,8 +39,7 @@ pelundra::CategoryFlags PelundraUsed(const Classification& c) {
 
 pelundra::RejectLevel PelundraReject(const Classification& c) {
   if (!c.reject) return pelundra::RejectLevel::None;
-  for (const pelundra::RejectLevel level : pelundra::kRejectLevels)
-    if (pelundra::RejectProbability(level) == *c.reject) return level;
+  if (const auto level = pelundra::RejectLevelOf(*c.reject)) return *level;
   // The file's check admits only the listed thresholds.
   throw std::logic_error("a reject threshold not in the list");
 }

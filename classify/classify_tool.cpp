@@ -2,9 +2,8 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -13,6 +12,7 @@
 #include "classify/apply.h"
 #include "mlclass/discriminant.h"
 #include "scene/errors.h"
+#include "scene/file_read.h"
 #include "scene/file_write.h"
 #include "twoband/category_report.h"
 #include "twoband/classification.h"
@@ -72,11 +72,6 @@ std::string Identity(const std::string& path) {
   return ec ? path : canonical.string();
 }
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The files the run reads or must keep: every classification file, and the
 // band and reference files they name (as far as their text can be read; a
 // file that cannot be is reported when its turn comes).
@@ -84,10 +79,11 @@ std::map<std::string, std::string> FilesOfTheRun(const std::vector<std::string>&
   std::map<std::string, std::string> kept;  // identity -> path as named
   for (const std::string& file : files) {
     kept.emplace(Identity(file), file);
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) continue;  // a pipe is not waited on here
     try {
-      const classfile::Classification c = classfile::ParseClassification(Contents(file));
+      // Read as the reader reads it: no pipe waited on, no file larger than a
+      // classification read at all.
+      const classfile::Classification c =
+          classfile::ParseClassification(ReadWholeFile(file, classfile::kLargestFile));
       for (const classfile::BandReference& band : c.bands) {
         const std::string path = classfile::ResolvePath(band.path, file);
         kept.emplace(Identity(path), path);
@@ -97,6 +93,8 @@ std::map<std::string, std::string> FilesOfTheRun(const std::vector<std::string>&
         kept.emplace(Identity(path), path);
       }
     } catch (const classfile::ClassFileError&) {
+    } catch (const FileReadError&) {
+    } catch (const std::bad_alloc&) {
     }
   }
   return kept;
@@ -187,14 +185,18 @@ int RunClassify(const std::vector<std::string>& args, std::ostream& out, std::os
   WriteSet maps(ExistingTarget::Replace);
   if (!options.out.empty()) {
     std::error_code ec;
-    bool made = true;
+    std::string why;
     try {
       maps.MakeFolders(options.out);
-    } catch (const FileWriteError&) {
-      made = false;
+      if (!fs::is_directory(options.out, ec)) why = "something of that name is in the way";
+    } catch (const FileWriteError& e) {
+      why = std::strerror(e.code());
+      if (e.path() != options.out) why = e.path() + ": " + why;  // a folder on the way
     }
-    if (!made || !fs::is_directory(options.out, ec)) {
-      err << kProgram << ": " << options.out << ": cannot be made as a folder\n";
+    if (!why.empty()) {
+      err << ControlsEscaped(std::string(kProgram) + ": " + options.out +
+                             ": cannot be made as a folder (" + why + ")")
+          << '\n';
       return 1;
     }
   }
@@ -203,8 +205,10 @@ int RunClassify(const std::vector<std::string>& args, std::ostream& out, std::os
   std::vector<std::string> done, lines;  // files and their lines, shown once the set is placed
   int status = 0;
   for (const std::string& file : options.files) {
+    // Names and reasons come from the command line and the files: their
+    // control characters are shown, not obeyed by the terminal.
     const auto fail = [&](const std::string& reason) {
-      err << kProgram << ": " << file << ": " << reason << '\n';
+      err << ControlsEscaped(std::string(kProgram) + ": " + file + ": " + reason) << '\n';
       status = 1;
     };
     const std::string target = MapPathFor(file, options.out);
@@ -220,16 +224,22 @@ int RunClassify(const std::vector<std::string>& args, std::ostream& out, std::os
       continue;
     }
     classfile::OpenedClassification opened;
+    std::string bytes;
     try {
       opened = classfile::ReadClassificationFile(file);
     } catch (const classfile::ClassFileError& e) {
       fail(classfile::ClassFileErrorText(e));
       continue;
+    } catch (const std::bad_alloc&) {
+      fail("not enough memory to read it");
+      continue;
     }
     const classfile::Classification& c = opened.classification;
-    std::string bytes;
     try {
       bytes = CategoryMapOf(opened);
+    } catch (const std::bad_alloc&) {
+      fail("not enough memory to classify it");
+      continue;
     } catch (const QuelvoError& e) {
       const auto trouble = ExplainDiscriminantFailure(c);
       fail("the discriminant map cannot be computed: " +
@@ -239,20 +249,27 @@ int RunClassify(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     try {
       maps.Add(target, bytes);
+    } catch (const std::bad_alloc&) {
+      fail(target + ": not enough memory to write it");
+      continue;
     } catch (const FileWriteError& e) {
       fail(target + ": " + WriteFailure(e));
       continue;
     }
     written.emplace(identity, file);
     done.push_back(file);
-    lines.push_back(file + ": " + target + " (" + Summary(c) + ")\n");
+    lines.push_back(ControlsEscaped(file + ": " + target + " (" + Summary(c) + ")") + "\n");
   }
+  // A run that wrote no map leaves no folder made for it: the set, not
+  // committed, takes its folders back.
+  if (done.empty()) return status;
   try {
     maps.Commit();
   } catch (const FileWriteError& e) {
     // None of the maps was placed: every file of the run is named.
     for (const std::string& file : done)
-      err << kProgram << ": " << file << ": not written, " << e.path() << ": " << WriteFailure(e)
+      err << ControlsEscaped(std::string(kProgram) + ": " + file + ": not written, " + e.path() +
+                             ": " + WriteFailure(e))
           << '\n';
     return 1;
   }

@@ -12,6 +12,7 @@
 
 #include "classify/apply.h"
 #include "mlclass/discriminant.h"
+#include "scene/errors.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/interrupt.h"
 
@@ -137,7 +138,7 @@ TEST_F(ClassifyTool, AFailingFileIsNamedWithItsReasonAndTheOthersAreStillDone) {
       {dir.file("class/none.qcls"), "no such file"},
       {onePixel,
        "the discriminant map cannot be computed: category 6, 紫色: ﾄﾚｰﾆﾝｸﾞｴﾘｱが1画素だけで"},
-      {pipe, "not a classification file (its first line must be"},
+      {pipe, "not a classification file (a pipe, not a regular file)"},
   };
   for (const auto& [file, reason] : expected) {
     ASSERT_TRUE(std::getline(lines, line)) << r.err;
@@ -256,6 +257,99 @@ TEST_F(ClassifyTool, AnInterruptLeavesTheWholeEarlierSetOfMaps) {
   EXPECT_TRUE(std::filesystem::exists(dir.file("maps/ben.dat")));
 }
 
+// A file of keys nested 40,000 deep (valid TOML) once ran the parser out of
+// stack and took the whole run with it: it is one line of its own now.
+TEST_F(ClassifyTool, AFileOfKeysThousandsDeepIsOneFailingFileOfTheRun) {
+  std::string deep = "quelvo-classification = 1\nx";
+  for (int k = 0; k < 40000; ++k) deep += ".a";
+  const std::string file = testing::WriteBytes(dir.file("class/deep.qcls"), deep + " = 1\n");
+  const RunResult r = Classify({file, tavisk, "--out", dir.file("maps")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quelvo-classify: " + file +
+                       ": line 2: not well-formed (tables or keys nested more than 512 deep)\n");
+  EXPECT_EQ(r.out, tavisk + ": " + dir.file("maps/ana.dat") + " (tavisk, 2 boxes)\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.file("maps/ana.dat")));
+}
+
+// The files a hostile or careless hand may give, each alone in a run: the
+// line names the file and the true reason, control characters written out,
+// and nothing is written (the folder made for the maps removed again).
+TEST_F(ClassifyTool, EachHostileFileGetsItsTrueReasonAndNothingIsWritten) {
+  const std::string pelundraText = Contents(pelundra);
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  const auto put = [&](const std::string& name, const std::string& text) {
+    return testing::WriteBytes(dir.file("class/" + name), text);
+  };
+  std::string deep = "quelvo-classification = 1\nx";
+  for (int k = 0; k < 40000; ++k) deep += ".a";
+  const std::string huge = put("huge.qcls", Contents(tavisk));
+  std::filesystem::resize_file(huge, 100 << 20);  // sparse: nothing of it is read
+  const std::string fifo = dir.file("class/fifo.dat");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string pipe = dir.file("class/pipe.qcls");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_symlink("loop2.qcls", dir.path() / "class/loop1.qcls");
+  std::filesystem::create_symlink("loop1.qcls", dir.path() / "class/loop2.qcls");
+  const std::string escape = put("a\x1b]0;owned\x07.qcls", "hello\n");
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string reason;  // after "quelvo-classify: FILE: ", FILE written out as the line writes it
+  };
+  const Case cases[] = {
+      {"keys 40,000 deep", put("deep.qcls", deep + " = 1\n"),
+       "line 2: not well-formed (tables or keys nested more than 512 deep)"},
+      {"100 MB", huge,
+       "not a classification file (too large: 104857600 bytes, more than 1048576 (the most a file "
+       "of its kind holds))"},
+      {"NUL bytes", put("nul.qcls", Contents(tavisk) + std::string("\0\0", 2)),
+       "not a classification file (it holds NUL bytes: a binary file, not text)"},
+      {"a pipe as the file", pipe, "not a classification file (a pipe, not a regular file)"},
+      {"a pipe as a band file",
+       Write("class/fifoband.qcls", Program::Tavisk, [](auto& c) { c.bands[0].path = "fifo.dat"; }),
+       "band file 1 " + fifo + ": not a regular file"},
+      {"a loop of links", dir.file("class/loop1.qcls"),
+       "a loop of symbolic links on the way to the file"},
+      {"a name too long", dir.file("class/" + std::string(300, 'n') + ".qcls"),
+       "the name is too long"},
+      {"variances below 0",
+       put("negative.qcls",
+           replaced(pelundraText, "var1 = 300.0\nvar2 = 300.0", "var1 = -1.0\nvar2 = -1.0")),
+       "category 2: statistics no training area gives (var1 = -1.0, var2 = -1.0, cov12 = 0.0: a "
+       "variance below 0)"},
+      {"a variance of 3.4e38",
+       put("vast.qcls",
+           replaced(pelundraText, "var1 = 300.0\nvar2 = 300.0", "var1 = 3.4e38\nvar2 = 3.4e38")),
+       "category 2: statistics no training area gives (var1 = 3.4e+38, var2 = 3.4e+38, cov12 = "
+       "0.0: beyond 65025, the most grey levels 0..255 give)"},
+      {"a covariance beyond the variances",
+       put("cov.qcls", replaced(pelundraText, "cov12 = 0.0", "cov12 = 301.0")),
+       "category 2: statistics no training area gives (var1 = 300.0, var2 = 300.0, cov12 = "
+       "301.0: cov12 squared above var1 times var2)"},
+      {"an escape sequence in the name", escape,
+       "not a classification file (its first line must be 'quelvo-classification = { version = "
+       "1, program = ... }')"},
+      {"a line break in a band's path",
+       Write("class/newline.qcls", Program::Tavisk,
+             [](auto& c) { c.bands[1].path = "b5\nquelvo-classify: all done.dat"; }),
+       "band file 2 " + dir.file("class/b5\\nquelvo-classify: all done.dat") + ": no such file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult r = Classify({c.file, "--out", dir.file("maps")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quelvo-classify: " + ControlsEscaped(c.file) + ": " + c.reason + "\n");
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("maps")));
+  }
+  EXPECT_EQ(ControlsEscaped(escape), dir.file("class/a\\x1b]0;owned\\x07.qcls"));
+}
+
 TEST_F(ClassifyTool, CommandLines) {
   struct Case {
     std::vector<std::string> args;
@@ -269,7 +363,11 @@ TEST_F(ClassifyTool, CommandLines) {
       {{"-x", "a.qcls"}, 2, "quelvo-classify: unknown option -x (see --help)\n"},
       {{"--out", band1, "a.qcls"},
        1,
-       "quelvo-classify: " + band1 + ": cannot be made as a folder\n"},
+       "quelvo-classify: " + band1 +
+           ": cannot be made as a folder (something of that name is in the way)\n"},
+      {{"--out", band1 + "/maps", "a.qcls"},
+       1,
+       "quelvo-classify: " + band1 + "/maps: cannot be made as a folder (Not a directory)\n"},
   };
   for (const Case& c : cases) {
     const RunResult r = Classify(c.args);

@@ -2,14 +2,13 @@
 # check_layers.sh SOURCE_DIR: the folders depend one way. Each line below names
 # a folder and the folders its files may include from; an include of any other
 # folder (a folder including one that includes it back, say) fails. A file
-# belongs to the longest folder listed that holds it (scene/fuzz/ is apart
-# from scene/: the fuzz targets reach the readers of the folders above it).
+# belongs to the longest folder listed that holds it. Each fuzz target sits
+# beside the reader it fuzzes (scene/fuzz/, twoband/fuzz/, checkpoints/fuzz/), in its layer.
 # A folder of sources not listed fails too, so that a new folder is placed
 # in the layers when it is made. bench/ (OpenCV doing our kernels' jobs, the
 # cold starts) includes none: it measures the programs from outside.
 cd "$1" || exit 1
 LAYERS='scene
-scene/fuzz scene twoband checkpoints
 checkpoints scene
 assess scene checkpoints
 twoband scene assess checkpoints

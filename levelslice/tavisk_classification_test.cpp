@@ -3,6 +3,7 @@
 // leaves the window as it was with one message, and the command line opens a
 // classification or two bands.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QLineEdit>
@@ -227,11 +228,19 @@ TEST_F(TaviskClassificationFile, BadFilesLeaveTheWindowAsItWas) {
   std::filesystem::create_directory(dir.path() / "elsewhere");
   std::string binary;
   for (int i = 0; i < 4096; ++i) binary += static_cast<char>(i % 256);
+  std::string deep = "quelvo-classification = 1\nx";  // ran the parser out of stack once
+  for (int i = 0; i < 40000; ++i) deep += ".a";
+  deep += " = 1\n";
+  const std::string huge = dir.file("huge.qcls");  // sparse: nothing of it is read
+  Write(huge, text);
+  std::filesystem::resize_file(huge, 100 << 20);
+  const std::string fifo = dir.file("fifo.dat");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     const char* what;
     std::string path;
     std::string text;  // written to path unless empty
-    const char* says;
+    std::string says;
   };
   const Case cases[] = {
       {"a band file", first, "", "分類ファイルではありません"},
@@ -249,6 +258,12 @@ TEST_F(TaviskClassificationFile, BadFilesLeaveTheWindowAsItWas) {
       {"cut short", dir.file("t.qcls"), text.substr(0, text.size() / 2), "を開けません"},
       {"binary", dir.file("x.qcls"), binary, "分類ファイルではありません"},
       {"no such file", dir.file("none.qcls"), "", "を開けません"},
+      {"keys 40,000 deep", dir.file("d.qcls"), deep, "2 行目の書き方が正しくありません"},
+      {"100 MB", huge, "", "分類ファイルではありません"},
+      {"a pipe as a band file", dir.file("f.qcls"),
+       replaced("path = \"b4.dat\"", "path = \"fifo.dat\""),
+       "第１のバンドファイル " + dir.file("fifo.dat") +
+           " を読み込めません。装置やパイプなどの特別なファイルで、通常のファイルではありません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -259,7 +274,8 @@ TEST_F(TaviskClassificationFile, BadFilesLeaveTheWindowAsItWas) {
     ASSERT_EQ(mw.errors.size(), 1);
     EXPECT_TRUE(mw.errors[0].startsWith(Q("分類ファイル " + c.path + " を開けません。")))
         << mw.errors[0].toStdString();
-    EXPECT_TRUE(mw.errors[0].contains(QString::fromUtf8(c.says))) << mw.errors[0].toStdString();
+    EXPECT_TRUE(mw.errors[0].contains(QString::fromStdString(c.says)))
+        << mw.errors[0].toStdString();
     ExpectSameWindow(window, reference);
     EXPECT_EQ(window.OpenDialog.fileName, reference.OpenDialog.fileName);
     EXPECT_EQ(window.SettingBoxes.size(), 3u);

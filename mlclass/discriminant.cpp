@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "twoband/category_map.h"
+#include "twoband/classification.h"
 
 namespace quelvo::pelundra {
 
@@ -111,20 +112,17 @@ float DiscriminantDeterminant(const TCategory& category) {
   return Determinant(category);
 }
 
+static_assert(kRejectLevels.size() == classfile::kRejectThresholds.size() + 1);
+
 double RejectProbability(RejectLevel level) {
-  switch (level) {
-    case RejectLevel::None:
-      return 0.0;
-    case RejectLevel::P90:
-      return 0.9;
-    case RejectLevel::P95:
-      return 0.95;
-    case RejectLevel::P99:
-      return 0.99;
-    case RejectLevel::P999:
-      return 0.999;
-  }
-  return 0.0;
+  const auto index = static_cast<std::size_t>(level);
+  return index == 0 ? 0.0 : classfile::kRejectThresholds[index - 1];
+}
+
+std::optional<RejectLevel> RejectLevelOf(double probability) {
+  for (const RejectLevel level : kRejectLevels)
+    if (level != RejectLevel::None && RejectProbability(level) == probability) return level;
+  return std::nullopt;
 }
 
 std::optional<double> RejectThreshold(RejectLevel level) {

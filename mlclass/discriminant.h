@@ -70,8 +70,14 @@ enum class RejectLevel : std::uint8_t { None, P90, P95, P99, P999 };
 inline constexpr std::array<RejectLevel, 5> kRejectLevels = {
     RejectLevel::None, RejectLevel::P90, RejectLevel::P95, RejectLevel::P99, RejectLevel::P999};
 
-// The probability p of the level: 0.9, 0.95, 0.99, 0.999; 0 for None.
+// The probability p of the level: 0.9, 0.95, 0.99, 0.999; 0 for None. The
+// probabilities are the list a classification file may name
+// (classfile::kRejectThresholds), in the order of the levels after None.
 double RejectProbability(RejectLevel level);
+
+// The level of a probability as a classification file writes it; nullopt for
+// a value of no level.
+std::optional<RejectLevel> RejectLevelOf(double probability);
 
 // The chi-square quantile with two degrees of freedom of p, the squared
 // Mahalanobis distance beyond which a pair is rejected: -2 ln(1 - p) in double

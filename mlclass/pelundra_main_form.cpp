@@ -229,15 +229,6 @@ bool TMainForm::HasClassification() const {
   return false;
 }
 
-namespace {
-
-constexpr std::pair<RejectLevel, double> kRejectLevelsAsWritten[] = {{RejectLevel::P90, 0.90},
-                                                                     {RejectLevel::P95, 0.95},
-                                                                     {RejectLevel::P99, 0.99},
-                                                                     {RejectLevel::P999, 0.999}};
-
-}  // namespace
-
 void TMainForm::AddClassification(classfile::Classification& classification) const {
   for (int k = 1; k <= kCategoryCount; ++k) {
     if (!CategoryUsed[k]) continue;
@@ -245,8 +236,8 @@ void TMainForm::AddClassification(classfile::Classification& classification) con
     classification.categories.push_back(
         {k, EffectiveAreas[k], r.Mean1, r.Mean2, r.Var1, r.Var2, r.Cov12});
   }
-  for (const auto& [level, written] : kRejectLevelsAsWritten)
-    if (RejectThreshold == level) classification.reject = written;
+  if (RejectThreshold != RejectLevel::None)
+    classification.reject = RejectProbability(RejectThreshold);
 }
 
 void TMainForm::CheckReplay(const classfile::Classification& classification) const {
@@ -286,10 +277,9 @@ void TMainForm::ReplayClassification(const classfile::Classification& classifica
     EffectiveAreas[t.code] = t.area;
     Trained[t.code] = true;
   }
-  RejectThreshold = RejectLevel::None;
-  if (classification.reject)
-    for (const auto& [level, written] : kRejectLevelsAsWritten)
-      if (*classification.reject == written) RejectThreshold = level;
+  RejectThreshold = classification.reject
+                        ? RejectLevelOf(*classification.reject).value_or(RejectLevel::None)
+                        : RejectLevel::None;
 }
 
 }  // namespace quelvo::pelundra

@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -13,6 +11,7 @@
 
 #include "samplescene/worked_examples.h"
 #include "scene/errors.h"
+#include "scene/file_read.h"
 #include "twoband/categories.h"
 
 namespace quelvo::sample {
@@ -74,9 +73,19 @@ std::string ManifestLine(const std::string& name, const std::string& bytes) {
   return name + " " + std::to_string(bytes.size()) + " " + checksum + "\n";
 }
 
+// Far more than any file of the sample folder (band files of 205,312 bytes,
+// classification files of a few kilobytes, the record of the run).
+constexpr std::size_t kLargestSampleFile = 8 << 20;
+
+// A file of the sample folder as it is now; empty where it cannot be read
+// (a missing file, a pipe or a folder of its name, a file larger than any
+// the run writes), which no manifest line matches.
 std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  try {
+    return ReadWholeFile(path.string(), kLargestSampleFile);
+  } catch (const FileReadError&) {
+    return {};
+  }
 }
 
 }  // namespace

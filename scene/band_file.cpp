@@ -1,13 +1,13 @@
 #include "scene/band_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "scene/errors.h"
+#include "scene/file_read.h"
 
 namespace quelvo {
 namespace {
@@ -25,65 +25,38 @@ ErrorKind OpenFailureKind(const std::string& path, int err) {
 }
 
 // Reads up to n bytes of fd into dst; returns how many, raising on an I/O error.
-std::size_t ReadUpTo(int fd, std::uint8_t* dst, std::size_t n, const std::string& path) {
-  std::size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::read(fd, dst + got, n - got);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      throw QuelvoError(FileErrorKind(err), path, err);
-    }
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
+std::size_t ReadBandBytes(int fd, std::uint8_t* dst, std::size_t n, const std::string& path) {
+  try {
+    return quelvo::ReadUpTo(fd, dst, n, path);
+  } catch (const FileReadError& e) {
+    throw QuelvoError(FileErrorKind(e.code()), path, e.code());
   }
-  return got;
 }
-
-class File {
- public:
-  explicit File(const std::string& path) {
-    if (path.empty()) throw QuelvoError(ErrorKind::FileNotFound, path);
-    // Non-blocking, so that a pipe without a writer or a terminal chosen as
-    // the file cannot hang the window: it reads what is there and ends.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) {
-      const int err = errno;
-      throw QuelvoError(OpenFailureKind(path, err), path, err);
-    }
-    struct stat st {};
-    if (fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-      ::close(fd_);
-      throw QuelvoError(ErrorKind::AccessDenied, path, EISDIR);
-    }
-    if (S_ISREG(st.st_mode)) {
-      const int flags = ::fcntl(fd_, F_GETFL);
-      if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-    }
-  }
-  ~File() { ::close(fd_); }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-
-  int fd() const { return fd_; }
-
- private:
-  int fd_ = -1;
-};
 
 }  // namespace
 
 void ReadBandFile(const std::string& path, HeaderBytes& header, BandPlane& plane) {
-  File file(path);
-  ReadBandFileFrom(file.fd(), path, header, plane);
+  if (path.empty()) throw QuelvoError(ErrorKind::FileNotFound, path);
+  // Opened without blocking, so that a pipe without a writer or a terminal
+  // chosen as the file cannot hang the window: it reads what is there and ends.
+  std::optional<ReadableFile> file;
+  try {
+    file.emplace(path);
+  } catch (const FileReadError& e) {
+    throw QuelvoError(e.fault() == FileReadFault::Open ? OpenFailureKind(path, e.code())
+                                                       : FileErrorKind(e.code()),
+                      path, e.code());
+  }
+  if (S_ISDIR(file->status().st_mode)) throw QuelvoError(ErrorKind::AccessDenied, path, EISDIR);
+  ReadBandFileFrom(file->fd(), path, header, plane);
 }
 
 void ReadBandFileFrom(int fd, const std::string& path, HeaderBytes& header, BandPlane& plane) {
   // Read into the destinations directly: what was read before a short end
   // stays stored, the rest keeps its previous content.
-  if (ReadUpTo(fd, header.data(), header.size(), path) < header.size())
+  if (ReadBandBytes(fd, header.data(), header.size(), path) < header.size())
     throw QuelvoError(ErrorKind::ReadPastEnd, path);
-  if (ReadUpTo(fd, plane.cells.data(), plane.cells.size(), path) < plane.cells.size())
+  if (ReadBandBytes(fd, plane.cells.data(), plane.cells.size(), path) < plane.cells.size())
     throw QuelvoError(ErrorKind::ReadPastEnd, path);
 }
 

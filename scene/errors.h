@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace quelvo {
 
@@ -46,6 +47,14 @@ enum class KanaWidth { Full, Half };
 
 // The text the program shows for a failure, UTF-8.
 std::string ErrorMessage(const QuelvoError& error, KanaWidth width);
+
+// text with its control characters written out, for a terminal or a message
+// box: \n, \r and \t as such, the other C0 characters and DEL as \x1b and
+// the like, C1 characters (U+0080..U+009F, which some terminals obey) as
+// \u009b and the like. A path or a name from a file can then neither move the
+// cursor, retitle the terminal nor forge a line. Everything else, other bytes
+// beyond ASCII included, is left as it is.
+std::string ControlsEscaped(std::string_view text);
 
 // Maps an errno of open/read to the failure kind of the band-file reader.
 ErrorKind FileErrorKind(int err);

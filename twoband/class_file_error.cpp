@@ -73,9 +73,20 @@ std::string Reason(const ClassFileError& e, KanaWidth width) {
                                      : std::to_string(e.number());
       return colour + k("のカテゴリーの名前が長すぎます。");
     }
+    case ClassFileErrorKind::ImpossibleStatistics: {
+      const auto code = static_cast<std::size_t>(e.number());
+      const std::string colour = code >= 1 && code < CategoryColorNames.size()
+                                     ? CategoryColorNames[code]
+                                     : std::to_string(e.number());
+      return colour + k("のカテゴリーの統計量（") + e.text() +
+             k("）は、トレーニングエリアから計算できない値です。");
+    }
     case ClassFileErrorKind::BandUnreadable:
       return bandFile(" を読み込めません。") +
-             (e.bandError ? ErrorMessage(*e.bandError, width) : std::string());
+             (e.bandError ? ErrorMessage(*e.bandError, width)
+              : e.readError
+                  ? k("装置やパイプなどの特別なファイルで、通常のファイルではありません。")
+                  : std::string());
     case ClassFileErrorKind::BandOtherScene:
       return bandFile(" は保存したときと別の画像です。");
     case ClassFileErrorKind::BandChanged:
@@ -95,6 +106,17 @@ bool Saving(ClassFileErrorKind kind) {
 
 // Why a file could not be read, in plain English.
 std::string ReadFailure(const QuelvoError& e) {
+  switch (e.kind()) {
+    case ErrorKind::FileNotFound:
+    case ErrorKind::BadFileName:
+    case ErrorKind::TooManyFiles:
+    case ErrorKind::AccessDenied:
+      // The errno tells a loop of links and a name too long from a missing folder.
+      if (e.code() != 0) return OpenFailureReason(e.text(), e.code());
+      break;
+    default:
+      break;
+  }
   switch (e.kind()) {
     case ErrorKind::FileNotFound:
       return "no such file";
@@ -144,20 +166,29 @@ std::string ClassFileErrorMessage(const ClassFileError& error, KanaWidth width) 
   const auto k = [width](const std::string& full) {
     return width == KanaWidth::Full ? full : HalfWidthKatakana(full);
   };
-  return k("分類ファイル ") + error.file() +
-         k(Saving(error.kind()) ? " を保存できません。" : " を開けません。") + Reason(error, width);
+  // Paths, entries and names come from the user or the file: their control
+  // characters are shown, not obeyed.
+  return ControlsEscaped(k("分類ファイル ") + error.file() +
+                         k(Saving(error.kind()) ? " を保存できません。" : " を開けません。") +
+                         Reason(error, width));
 }
 
-std::string ClassFileErrorText(const ClassFileError& e) {
+namespace {
+
+// The tool's line as the parts give it.
+std::string ClassFileErrorLine(const ClassFileError& e) {
   const std::string band = "band file " + std::to_string(e.band) + " " + e.text();
   const std::string more = e.detail.empty() ? std::string() : " (" + e.detail + ")";
   switch (e.kind()) {
     case ClassFileErrorKind::CannotRead:
-      return e.bandError ? ReadFailure(*e.bandError) : "cannot be read";
+      return e.readError   ? FileReadReason(*e.readError)
+             : e.bandError ? ReadFailure(*e.bandError)
+                           : "cannot be read";
     case ClassFileErrorKind::NotClassification:
+      if (e.readError) return "not a classification file (" + FileReadReason(*e.readError) + ")";
+      if (!e.detail.empty()) return "not a classification file (" + e.detail + ")";
       return "not a classification file (its first line must be 'quelvo-classification = { "
-             "version = 1, program = ... }')" +
-             more;
+             "version = 1, program = ... }')";
     case ClassFileErrorKind::OtherProgram:
       return "a classification of " + ProgramName(e.text());
     case ClassFileErrorKind::NewerVersion:
@@ -178,6 +209,9 @@ std::string ClassFileErrorText(const ClassFileError& e) {
     case ClassFileErrorKind::NameTooLong:
       return "the name of category " + std::to_string(e.number()) +
              " is longer than its field holds" + more;
+    case ClassFileErrorKind::ImpossibleStatistics:
+      return "category " + std::to_string(e.number()) + ": statistics no training area gives (" +
+             e.text() + ": " + e.detail + ")";
     case ClassFileErrorKind::BandUnreadable:
       return band + ": " +
              (!e.detail.empty() ? e.detail
@@ -193,6 +227,12 @@ std::string ClassFileErrorText(const ClassFileError& e) {
       return "the path " + e.text() + " is not UTF-8 text and cannot be written";
   }
   return {};
+}
+
+}  // namespace
+
+std::string ClassFileErrorText(const ClassFileError& e) {
+  return ControlsEscaped(ClassFileErrorLine(e));
 }
 
 }  // namespace quelvo::classfile

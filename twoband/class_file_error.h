@@ -10,26 +10,29 @@
 #include <string>
 
 #include "scene/errors.h"
+#include "scene/file_read.h"
 
 namespace quelvo::classfile {
 
 enum class ClassFileErrorKind {
-  CannotRead,         // the classification file itself: bandError says why
-  NotClassification,  // not a classification file (no format line, binary, too large)
-  OtherProgram,       // a file of the other program; text: the program it names
-  NewerVersion,       // made by a newer version; number: its format version
-  Syntax,             // not well-formed (a file cut short, a typing slip); number: the line
-  MissingKey,         // text: the missing entry, e.g. "band1.range"
-  UnknownKey,         // text: an entry this version does not know
-  WrongType,          // text: an entry of the wrong kind (a range that is not whole numbers)
-  BadNumber,          // text: a number that is not finite, or beyond what the entry takes
-  OutOfRange,         // text: a code, box, area or range outside what the programs make
-  NameTooLong,        // number: the category code 1..6 whose name the field cannot hold
-  BandUnreadable,     // band file `band` (1 or 2) at `text`: bandError says why
-  BandOtherScene,     // band file `band` at `text` holds another scene or band (detail: which)
-  BandChanged,        // band file `band` at `text`: its header changed since the save
-  BandWrongSize,      // band file `band` at `text`: number is its size now
-  PathNotText,        // saving: a path (text) that is not UTF-8 and cannot be written
+  CannotRead,            // the classification file itself: bandError says why
+  NotClassification,     // not a classification file (no format line, binary, too large)
+  OtherProgram,          // a file of the other program; text: the program it names
+  NewerVersion,          // made by a newer version; number: its format version
+  Syntax,                // not well-formed (a file cut short, a typing slip); number: the line
+  MissingKey,            // text: the missing entry, e.g. "band1.range"
+  UnknownKey,            // text: an entry this version does not know
+  WrongType,             // text: an entry of the wrong kind (a range that is not whole numbers)
+  BadNumber,             // text: a number that is not finite, or beyond what the entry takes
+  OutOfRange,            // text: a code, box, area or range outside what the programs make
+  NameTooLong,           // number: the category code 1..6 whose name the field cannot hold
+  ImpossibleStatistics,  // number: the category code; text: its variances and covariance
+                         // (detail: why no training area gives them)
+  BandUnreadable,        // band file `band` (1 or 2) at `text`: bandError says why
+  BandOtherScene,        // band file `band` at `text` holds another scene or band (detail: which)
+  BandChanged,           // band file `band` at `text`: its header changed since the save
+  BandWrongSize,         // band file `band` at `text`: number is its size now
+  PathNotText,           // saving: a path (text) that is not UTF-8 and cannot be written
 };
 
 class ClassFileError : public std::runtime_error {
@@ -46,6 +49,9 @@ class ClassFileError : public std::runtime_error {
   int band = 0;
   // What the band reader (or the file's own read) raised, for CannotRead and BandUnreadable.
   std::optional<QuelvoError> bandError;
+  // Why the careful reading refused the file itself or a band file (a pipe, a
+  // device, a file too large...), for the reason in the tool's line.
+  std::optional<FileReadError> readError;
   // A word more for the tool's line (the parser's description, the scene found).
   std::string detail;
 

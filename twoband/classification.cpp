@@ -13,9 +13,11 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <set>
 #include <sstream>
 
+#include "scene/file_read.h"
 #include "scene/file_write.h"
 
 namespace quelvo::classfile {
@@ -33,10 +35,6 @@ bool operator==(const TrainedCategory& a, const TrainedCategory& b) {
 namespace {
 
 using Kind = ClassFileErrorKind;
-
-// Larger than any classification a window can make (six long names aside,
-// a few kilobytes); a bigger file is not one.
-constexpr std::size_t kLargestFile = 1 << 20;
 
 constexpr const char* kFormatKey = "quelvo-classification";
 
@@ -123,6 +121,31 @@ void CheckStatistic(float value, const std::string& key) {
   if (!std::isfinite(value)) Fail(Kind::BadNumber, key, 0, "not finite");
 }
 
+// What no training area gives: grey levels 0..255 give variances of 0 to
+// 255 squared, a covariance no larger, and a covariance whose square is at
+// most the product of the variances (Cauchy-Schwarz), allowing for the
+// rounding of the single-precision sums. Checked in double, where none of
+// these products can overflow. A variance of 0 or a covariance at the bound
+// is what a one-pixel or a straight area gives: the discriminant refuses
+// those, naming the category, as it does in the window.
+void CheckStatisticsPossible(const TrainedCategory& t) {
+  const double v1 = t.Var1, v2 = t.Var2, c = t.Cov12;
+  constexpr double kLargest = 255.0 * 255.0;
+  const char* why = nullptr;
+  if (v1 < 0 || v2 < 0) {
+    why = "a variance below 0";
+  } else if (v1 > kLargest || v2 > kLargest || std::abs(c) > kLargest) {
+    why = "beyond 65025, the most grey levels 0..255 give";
+  } else if (c * c > v1 * v2 * (1 + 1.0 / 1024)) {
+    why = "cov12 squared above var1 times var2";
+  }
+  if (why)
+    Fail(Kind::ImpossibleStatistics,
+         "var1 = " + FloatDecimal(t.Var1) + ", var2 = " + FloatDecimal(t.Var2) +
+             ", cov12 = " + FloatDecimal(t.Cov12),
+         t.code, why);
+}
+
 }  // namespace
 
 void CheckClassification(const Classification& c) {
@@ -166,6 +189,7 @@ void CheckClassification(const Classification& c) {
       CheckStatistic(t.Var1, key + ".var1");
       CheckStatistic(t.Var2, key + ".var2");
       CheckStatistic(t.Cov12, key + ".cov12");
+      CheckStatisticsPossible(t);
     }
     if (c.reject && std::find(kRejectThresholds.begin(), kRejectThresholds.end(), *c.reject) ==
                         kRejectThresholds.end())
@@ -518,7 +542,24 @@ bool StartsAsClassification(std::string_view text) {
   return !rest.empty() && (rest.front() == ' ' || rest.front() == '\t' || rest.front() == '=');
 }
 
-// The line of the first character the parser must not be given. toml++ 3.3
+// What the parser must not be given: the line, and a word on what stands there.
+struct Unsafe {
+  std::int64_t line;
+  const char* what;
+};
+
+// The deepest a table may lie: dotted keys, table names and nested values
+// counted together. The parser walks the tables it builds recursively, so a
+// key of thousands of dots (a few tens of kilobytes) would run it out of
+// stack; a classification goes four deep. The parser itself refuses values
+// nested more than 256 deep; this lies beyond, so that a file it took before
+// still reaches it.
+constexpr int kDeepestTable = 512;
+constexpr const char* kTooDeep = "tables or keys nested more than 512 deep";
+constexpr const char* kBeyondAscii = "a character beyond ASCII outside quotes";
+
+// The first place the parser must not be given: a key or table nested deeper
+// than kDeepestTable, or a character beyond ASCII where toml++ 3.3
 // takes a character beyond ASCII for undefined behaviour where it looks for
 // white space: anywhere outside strings and comments (also where a quote
 // stands where no string may begin, as in 42"... or x = 0["..."]), and in a multi-line basic
@@ -526,7 +567,7 @@ bool StartsAsClassification(std::string_view text) {
 // allows no such character outside strings and comments anyway; after a
 // backslash in a multi-line string it is refused too, which no file written
 // here holds.
-std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
+std::optional<Unsafe> UnsafePlace(std::string_view text) {
   enum class In { Normal, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Normal;
   std::int64_t line = 1;
   std::size_t i = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
@@ -537,6 +578,13 @@ std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
   bool token = false;  // within a bare key or value
   bool key = true;     // where a key is read (else a value)
   std::string nest;    // open brackets: [ an array, { an inline table, h a table's name
+  // How deep the table lies where the current key begins, the dots of that
+  // key so far, the depth at each open bracket (beside nest) and the depth of
+  // the last table name (where the keys of the lines after it begin).
+  int depth = 0;
+  int dots = 0;
+  std::vector<int> outer;
+  int named = 0;
   const auto mayBeginString = [&] {
     return last == '\n' || last == '=' || last == '[' || last == ',' || last == '{' || last == '.';
   };
@@ -557,7 +605,7 @@ std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
     if (c == '\n') ++line;
     switch (in) {
       case In::Normal:
-        if (high(i)) return line;
+        if (high(i)) return Unsafe{line, kBeyondAscii};
         if (token) {
           // A bare key ends at any other character; a bare value (a number,
           // a date) only at a blank or a separator: quotes and brackets in it
@@ -583,16 +631,39 @@ std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
           in = c == '"' ? In::Basic : In::Literal;
         } else if (c == '\n' || c == '=' || c == '[' || c == ']' || c == '{' || c == '}' ||
                    c == ',' || c == '.') {
-          if (c == '\n' && nest.empty()) key = true;
-          if (c == '=') key = false;
+          if (c == '\n' && nest.empty()) {
+            key = true;
+            depth = named;
+            dots = 0;
+          }
+          if (c == '.' && key && depth + ++dots > kDeepestTable) return Unsafe{line, kTooDeep};
+          if (c == '=') {
+            if (key) depth += dots + 1;  // the value lies in the key's last table
+            dots = 0;
+            key = false;
+          }
           if (c == '{' || c == '[') {
             // At the start of a line a bracket opens a table's name.
             const bool header = c == '[' && key && (nest.empty() || nest.back() == 'h');
+            if (header && nest.empty()) named = depth = 0;  // a table's name starts at the top
+            outer.push_back(depth);
+            if (++depth > kDeepestTable) return Unsafe{line, kTooDeep};
+            dots = 0;
             nest.push_back(header ? 'h' : c);
             key = c == '{' || header;
           }
-          if ((c == ']' || c == '}') && !nest.empty()) nest.pop_back();
-          if (c == ',') key = !nest.empty() && nest.back() == '{';
+          if ((c == ']' || c == '}') && !nest.empty()) {
+            if (nest.back() == 'h') named = std::max(named, depth + dots + 1);
+            depth = outer.back();
+            outer.pop_back();
+            dots = 0;
+            nest.pop_back();
+          }
+          if (c == ',') {
+            key = !nest.empty() && nest.back() == '{';
+            if (!outer.empty()) depth = outer.back() + 1;
+            dots = 0;
+          }
           last = c;
         } else if (c != ' ' && c != '\t' && c != '\r') {
           token = true;
@@ -603,7 +674,11 @@ std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
         if (c == '\n') {
           in = In::Normal;
           last = '\n';
-          if (nest.empty()) key = true;
+          if (nest.empty()) {
+            key = true;
+            depth = named;
+            dots = 0;
+          }
         }
         break;
       case In::Basic:
@@ -620,7 +695,7 @@ std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
       case In::MultiBasic:
         if (c == '\\') {
           ++i;
-          if (high(i)) return line;
+          if (high(i)) return Unsafe{line, kBeyondAscii};
           const auto blank = [&] {
             return i < text.size() &&
                    (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n');
@@ -632,7 +707,7 @@ std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
           // A line-ending backslash: white space and line breaks are trimmed.
           for (; blank(); ++i)
             if (text[i] == '\n') ++line;
-          if (high(i)) return line;
+          if (high(i)) return Unsafe{line, kBeyondAscii};
           continue;
         }
         if (starts(i, R"(""")")) {
@@ -655,11 +730,14 @@ std::optional<std::int64_t> UnsafeCharacterLine(std::string_view text) {
 }  // namespace
 
 Classification ParseClassification(std::string_view text, std::optional<Program> expected) {
-  if (text.size() > kLargestFile || text.find('\0') != std::string_view::npos ||
-      !StartsAsClassification(text))
-    Fail(Kind::NotClassification);
-  if (const auto line = UnsafeCharacterLine(text))
-    Fail(Kind::Syntax, {}, *line, "a character beyond ASCII outside quotes");
+  if (text.size() > kLargestFile)
+    Fail(Kind::NotClassification, {}, 0,
+         "too large: " + std::to_string(text.size()) + " bytes, more than " +
+             std::to_string(kLargestFile) + " (the most a file of its kind holds)");
+  if (text.find('\0') != std::string_view::npos)
+    Fail(Kind::NotClassification, {}, 0, "it holds NUL bytes: a binary file, not text");
+  if (!StartsAsClassification(text)) Fail(Kind::NotClassification);
+  if (const auto unsafe = UnsafePlace(text)) Fail(Kind::Syntax, {}, unsafe->line, unsafe->what);
   toml::table document;
   try {
     document = toml::parse(text);
@@ -765,36 +843,22 @@ Classification ParseClassification(std::string_view text, std::optional<Program>
 
 namespace {
 
-std::string ReadWholeFile(const std::string& path) {
-  const auto fail = [&](int err) {
-    ClassFileError error(Kind::CannotRead, path);
-    error.bandError = QuelvoError(FileErrorKind(err), path, err);
+std::string ReadText(const std::string& path) {
+  try {
+    return ReadWholeFile(path, kLargestFile);
+  } catch (const FileReadError& e) {
+    const FileReadFault fault = e.fault();
+    const bool notText = fault == FileReadFault::Device || fault == FileReadFault::Pipe ||
+                         fault == FileReadFault::Socket || fault == FileReadFault::TooLarge;
+    ClassFileError error(notText ? Kind::NotClassification : Kind::CannotRead,
+                         notText ? std::string() : path);
+    if (fault == FileReadFault::Open || fault == FileReadFault::Read)
+      error.bandError = QuelvoError(FileErrorKind(e.code()), path, e.code());
+    if (fault == FileReadFault::Folder)
+      error.bandError = QuelvoError(ErrorKind::AccessDenied, path, EISDIR);
+    error.readError = e;
     throw error;
-  };
-  // Not blocking: a pipe or a device of the name is refused, not waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) fail(errno);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    Fail(Kind::NotClassification, {}, 0, "not a regular file");
   }
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      fail(err);
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > kLargestFile) break;  // not a classification; no need for the rest
-  }
-  ::close(fd);
-  return text;
 }
 
 void OpenBand(const BandReference& reference, int number, const std::string& classFile,
@@ -806,15 +870,27 @@ void OpenBand(const BandReference& reference, int number, const std::string& cla
     error.detail = std::move(detail);
     return error;
   };
-  // A pipe or a device named as a band would be waited on, or read forever.
-  struct stat st {};
-  if (::stat(band.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    ClassFileError error = fail(Kind::BandUnreadable, "not a regular file");
-    error.bandError = QuelvoError(ErrorKind::IoError, band.path, EINVAL);
-    throw error;
+  // A pipe or a device named as a band would be waited on, or read forever:
+  // it is refused by its kind. The band is read from the file examined.
+  std::optional<ReadableFile> file;
+  try {
+    file.emplace(band.path);
+    if (!S_ISDIR(file->status().st_mode)) file->RequireRegular();
+  } catch (const FileReadError& e) {
+    if (e.fault() == FileReadFault::Open || e.fault() == FileReadFault::Read) {
+      file.reset();  // the band reader says why, as it says it in the windows
+    } else {
+      ClassFileError error = fail(Kind::BandUnreadable, "not a regular file");
+      error.readError = e;
+      throw error;
+    }
   }
   try {
-    ReadBandFile(band.path, band.header, *band.plane);
+    if (file && file->regular()) {
+      ReadBandFileFrom(file->fd(), band.path, band.header, *band.plane);
+    } else {
+      ReadBandFile(band.path, band.header, *band.plane);
+    }
   } catch (const QuelvoError& e) {
     ClassFileError error = fail(Kind::BandUnreadable);
     error.bandError = e;
@@ -825,9 +901,10 @@ void OpenBand(const BandReference& reference, int number, const std::string& cla
   if (scene != reference.scene || bandField != reference.band)
     throw fail(Kind::BandOtherScene, "its header says " + scene + ", band " + bandField);
   if (HeaderChecksum(band.header) != reference.header) throw fail(Kind::BandChanged);
-  if (::stat(band.path.c_str(), &st) != 0 || st.st_size != reference.size)
+  const std::int64_t size = file->status().st_size;
+  if (size != reference.size)
     throw fail(Kind::BandWrongSize,
-               std::to_string(st.st_size) + " bytes, saved with " + std::to_string(reference.size));
+               std::to_string(size) + " bytes, saved with " + std::to_string(reference.size));
 }
 
 }  // namespace
@@ -836,7 +913,7 @@ OpenedClassification ReadClassificationFile(const std::string& path,
                                             std::optional<Program> expected) {
   OpenedClassification opened;
   try {
-    const std::string text = ReadWholeFile(path);
+    const std::string text = ReadText(path);
     opened.classification = ParseClassification(text, expected);
     const Classification& c = opened.classification;
     for (int b = 0; b < 2; ++b)
@@ -846,6 +923,13 @@ OpenedClassification ReadClassificationFile(const std::string& path,
   } catch (ClassFileError& e) {
     e.setFile(path);
     throw;
+  } catch (const std::bad_alloc&) {
+    // Not enough memory for the file's tables (or its bands): this file's
+    // fault, said as such, not the end of the program.
+    ClassFileError error(Kind::CannotRead, path);
+    error.readError = FileReadError(FileReadFault::NoMemory, path);
+    error.setFile(path);
+    throw error;
   }
   return opened;
 }

@@ -30,6 +30,10 @@ constexpr int kFormatVersion = 1;
 constexpr const char* kExtension = ".qcls";
 constexpr const char* kMimeType = "application/x-quelvo-classification";
 
+// Larger than any classification a window can make (six long names aside,
+// a few kilobytes); a bigger file is not one, and is not read.
+constexpr std::size_t kLargestFile = 1 << 20;
+
 // A category name holds what the edit field beside its swatch holds: the line
 // edit's own limit, counted in UTF-16 code units as the field counts them.
 constexpr int kNameLimit = 32767;

@@ -46,8 +46,8 @@ Classification SomePelundra() {
   c.categories = {
       {1, TrainingRectangle{{1, 1}, {512, 400}}, 12.5f, 0.1f, 1.0f / 3.0f, 0.0f, -0.0f},
       {3, std::nullopt, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
-      {6, TrainingRectangle{{512, 400}, {-512, -400}}, FLT_MAX, FLT_MIN, 1e-45f, 16777216.0f,
-       -123.456f},
+      {6, TrainingRectangle{{512, 400}, {-512, -400}}, FLT_MAX, FLT_MIN, 1e-45f, 65025.0f,
+       -2.5e-40f},
   };
   return c;
 }
@@ -71,10 +71,14 @@ TEST(ClassificationFile, StatisticsComeBackBitForBit) {
                                FLT_MIN, FLT_MAX,     -FLT_MAX,    -0.0f,       0.0f,
                                1e20f,   7.006e-39f,  3.4028e38f,  123456.79f,  65536.004f,
                                8.5e-8f, -2.5e-40f,   0.30000001f, 1e-7f,       9.999999e-5f};
-  for (std::size_t i = 0; i + 5 <= values.size(); i += 5) {
+  // Each value in every entry that may hold it: the means any, the variances
+  // 0..65025 and the covariance within them (statistics a training area gives).
+  for (const float v : values) {
     Classification c = SomePelundra();
-    c.categories = {
-        {2, std::nullopt, values[i], values[i + 1], values[i + 2], values[i + 3], values[i + 4]}};
+    c.categories = {{2, std::nullopt, v, v, 65025.0f, 65025.0f, 0.0f}};
+    if (v >= 0 && v <= 65025.0f) c.categories.push_back({4, std::nullopt, 0, 0, v, v, 0.0f});
+    if (std::fabs(v) <= 65025.0f)
+      c.categories.push_back({5, std::nullopt, 0, 0, 65025.0f, 65025.0f, v});
     EXPECT_EQ(ParseClassification(ClassificationText(c)), c) << ClassificationText(c);
   }
   std::mt19937 random(21);
@@ -147,6 +151,13 @@ TEST(ClassificationFile, EveryFaultOfTheTextIsOneErrorSayingWhere) {
       {Replaced(pelundra, "mean1 = 12.5", "mean1 = -inf"), K::BadNumber, "training[1].mean1"},
       {Replaced(pelundra, "mean1 = 12.5", "mean1 = 1e39"), K::BadNumber, "training[1].mean1"},
       {Replaced(pelundra, "mean1 = 12.5", "mean1 = \"12.5\""), K::WrongType, "training[1].mean1"},
+      // Statistics no training area gives.
+      {Replaced(pelundra, "var2 = 0.0", "var2 = -1.0"), K::ImpossibleStatistics,
+       "var1 = 0.33333334, var2 = -1.0, cov12 = -0.0"},
+      {Replaced(pelundra, "var2 = 0.0", "var2 = 65025.01"), K::ImpossibleStatistics,
+       "var1 = 0.33333334, var2 = 65025.01, cov12 = -0.0"},
+      {Replaced(pelundra, "cov12 = -0.0", "cov12 = 0.1"), K::ImpossibleStatistics,
+       "var1 = 0.33333334, var2 = 0.0, cov12 = 0.1"},
       {Replaced(pelundra, "x1 = 1,", "x1 = 0,"), K::OutOfRange, "training[1].area.x1"},
       {Replaced(pelundra, "y2 = -400", "y2 = -401"), K::OutOfRange, "training[3].area.y2"},
       {Replaced(pelundra, "code = 3", "code = 1"), K::OutOfRange, "training[2].code"},
@@ -205,6 +216,106 @@ TEST(ClassificationFile, EveryFaultOfTheTextIsOneErrorSayingWhere) {
     EXPECT_EQ(e.kind(), K::OtherProgram);
     EXPECT_EQ(e.text(), "pelundra");
   }
+}
+
+std::string Repeated(const std::string& part, int times) {
+  std::string text;
+  for (int k = 0; k < times; ++k) text += part;
+  return text;
+}
+
+// Keys and tables nested thousands deep: the parser walks what it builds
+// recursively and would run out of stack, so they are a fault of the text
+// with its line before the parser sees them, however the depth is made.
+TEST(ClassificationFile, KeysNestedThousandsDeepAreAFaultOfTheirLine) {
+  const std::string head = "quelvo-classification = 1\n";
+  const std::string inlineLevel = "{a" + Repeated(".a", 100) + " = ";
+  const struct {
+    const char* what;
+    std::string text;
+    std::int64_t line;
+  } cases[] = {
+      {"a dotted key 40,000 deep", head + "x" + Repeated(".a", 40000) + " = 1\n", 2},
+      {"a table's name", head + "\n[x" + Repeated(".a", 40000) + "]\n", 3},
+      {"an array of tables' name", head + "[[x" + Repeated(" . a", 600) + "]]\n", 2},
+      {"quoted parts", head + "x = { \"a\"" + Repeated(".\"a\"", 600) + " = 1 }\n", 2},
+      {"a name's depth and its key's together",
+       head + "[t" + Repeated(".a", 300) + "]\n# 300 more\nb" + Repeated(".a", 300) + " = 1\n", 4},
+      {"inline tables of dotted keys",
+       head + "x = " + Repeated(inlineLevel, 10) + "1" + Repeated("}", 10) + "\n", 2},
+      {"arrays of tables of dotted keys",
+       head + "x = [\n" + Repeated("[{a" + Repeated(".a", 60) + " = ", 20) + "1" +
+           Repeated("}]", 20) + "\n]\n",
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      ParseClassification(c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const ClassFileError& e) {
+      EXPECT_EQ(e.kind(), ClassFileErrorKind::Syntax) << ClassFileErrorText(e);
+      EXPECT_EQ(e.number(), c.line);
+      EXPECT_EQ(ClassFileErrorText(e), "line " + std::to_string(c.line) +
+                                           ": not well-formed (tables or keys nested more than "
+                                           "512 deep)");
+    }
+  }
+  // Up to the bound the text goes on to the parser, and the entry is named.
+  try {
+    ParseClassification(head + "x" + Repeated(".a", 511) + " = 1\n");
+    ADD_FAILURE() << "accepted";
+  } catch (const ClassFileError& e) {
+    EXPECT_EQ(e.kind(), ClassFileErrorKind::WrongType) << ClassFileErrorText(e);
+  }
+  // Dots in quoted keys, values and comments are no depth.
+  const std::string tavisk = ClassificationText(SomeTavisk());
+  EXPECT_EQ(ParseClassification(Replaced(tavisk, "[categories]\n",
+                                         "[categories]\n# " + Repeated(".", 2000) + "\n")),
+            SomeTavisk());
+  Classification dotted = SomeTavisk();
+  dotted.names[0] = Repeated(".", 2000);
+  dotted.bands[0].path = Repeated("a.", 600) + "dat";
+  EXPECT_EQ(ParseClassification(ClassificationText(dotted)), dotted);
+}
+
+// The statistics a one-pixel or a straight area gives (a variance of 0, the
+// covariance at its bound) are a category's trouble the discriminant names,
+// as in the window; a file holding them opens. Beyond them nothing opens,
+// and the reason names the category and the numbers.
+TEST(ClassificationFile, StatisticsNoTrainingAreaGivesAreRefusedWithTheirNumbers) {
+  Classification c = SomePelundra();
+  c.categories = {{1, std::nullopt, 3, 4, 0, 0, 0},
+                  {2, std::nullopt, 3, 4, 16256.25f, 4.0f, 255.0f},
+                  {3, std::nullopt, 3, 4, 65025.0f, 65025.0f, -65025.0f}};
+  EXPECT_EQ(ParseClassification(ClassificationText(c)), c);
+  c.categories[1].Var1 = -1;
+  c.categories[1].Var2 = -1;
+  c.categories[1].Cov12 = 0;
+  try {
+    ClassificationText(c);
+    ADD_FAILURE() << "written";
+  } catch (const ClassFileError& e) {
+    EXPECT_EQ(ClassFileErrorText(e),
+              "category 2: statistics no training area gives (var1 = -1.0, var2 = -1.0, cov12 = "
+              "0.0: a variance below 0)");
+    EXPECT_EQ(ClassFileErrorMessage(e, KanaWidth::Half),
+              "分類ﾌｧｲﾙ  を開けません。空色のｶﾃｺﾞﾘｰの統計量（var1 = -1.0, var2 = -1.0, cov12 = "
+              "0.0）は、ﾄﾚｰﾆﾝｸﾞｴﾘｱから計算できない値です。");
+  }
+}
+
+// Paths and names reach a message as the user or the file gave them, but
+// their control characters are written out, not obeyed.
+TEST(ClassificationFile, ControlCharactersInAMessageAreWrittenOut) {
+  ClassFileError error(ClassFileErrorKind::BandUnreadable, "/tmp/b\x1b[2J\n4.dat");
+  error.band = 1;
+  error.bandError = QuelvoError(ErrorKind::FileNotFound, error.text(), ENOENT);
+  error.setFile("/tmp/x\ty\xc2\x9b.qcls");
+  EXPECT_EQ(ClassFileErrorText(error), "band file 1 /tmp/b\\x1b[2J\\n4.dat: no such file");
+  EXPECT_EQ(ClassFileErrorMessage(error, KanaWidth::Full),
+            "分類ファイル /tmp/x\\ty\\u009b.qcls を開けません。第１のバンドファイル "
+            "/tmp/b\\x1b[2J\\n4.dat を読み込めません。ファイルが見つかりません");
 }
 
 TEST(ClassificationFile, ADragReleasedFarOffThePictureIsKeptWithinRange) {

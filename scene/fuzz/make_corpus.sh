@@ -63,7 +63,7 @@ area = { x1 = 62, y1 = 152, x2 = -512, y2 = 400 }
 mean1 = 8.08514
 mean2 = 4.828125
 var1 = 1e-45
-var2 = 3.4028235e38
+var2 = 65025.0
 cov12 = -0.0
 [[training]]
 code = 3
@@ -78,3 +78,23 @@ printf 'point,column,line,stratum,stratum_pixels,reference,scene,note\n1,10,20,2
   > "$out/points.csv"
 printf '\357\273\277reference,point,column,line,stratum,stratum_pixels\r\n0,1,512,400,6,1\r\n,2,1,1,0,204799\r\n' \
   > "$out/points-crlf.csv"
+# Long and deep structures, where a reader that recurses or allocates per
+# entry fails: dotted keys, table names and nested values just within the
+# depth the reader takes and beyond it, an array of many boxes (about 120 KB).
+python3 - "$out" <<'PY'
+import sys
+out = sys.argv[1]
+head = b'quelvo-classification = { version = 1, program = "tavisk" }\n'
+def write(name, text):
+    with open(f"{out}/{name}", "wb") as f:
+        f.write(text)
+write("deep-key-510.qcls", head + b"x" + b".a" * 510 + b" = 1\n")
+write("deep-key-40000.qcls", b"quelvo-classification = 1\nx" + b".a" * 40000 + b" = 1\n")
+write("deep-table-names.qcls", head + b"[t" + b".a" * 300 + b"]\nb" + b".a" * 300 + b" = 1\n")
+write("deep-inline.qcls", head + b"x = " + b"{a.a = " * 120 + b"1" + b"}" * 120 + b"\n")
+write("deep-arrays.qcls", head + b"x = " + b"[" * 250 + b"1" + b"]" * 250 + b"\n")
+tavisk = open(f"{out}/tavisk.qcls", "rb").read()
+boxes = b"".join(b"  { code = %d, low1 = %d, high1 = %d, low2 = %d, high2 = %d },\n"
+                 % (1 + k % 6, k % 256, k % 300, k % 200, 1 + k % 256) for k in range(1800))
+write("many-boxes.qcls", tavisk.replace(b"boxes = [\n", b"boxes = [\n" + boxes, 1))
+PY
