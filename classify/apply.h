@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "classfile/reader.h"
 #include "mlclass/discriminant.h"
 #include "mlclass/statistics.h"
 #include "twoband/categories.h"
-#include "twoband/classification.h"
 
 namespace quelvo::classify {
 

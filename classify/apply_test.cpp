@@ -7,6 +7,7 @@
 
 #include "levelslice/category_box.h"
 #include "scene/testing/band_fixture.h"
+#include "twoband/classification_drag.h"
 
 namespace quelvo::classify {
 

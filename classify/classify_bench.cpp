@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <sstream>
 
+#include "classfile/reader.h"
 #include "classify/apply.h"
 #include "classify/classify_tool.h"
 #include "samplescene/worked_examples.h"
 #include "scene/testing/band_fixture.h"
-#include "twoband/classification.h"
 
 namespace {
 

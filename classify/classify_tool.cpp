@@ -9,13 +9,14 @@
 #include <set>
 #include <vector>
 
+#include "classfile/band_reference.h"
+#include "classfile/reader.h"
 #include "classify/apply.h"
 #include "mlclass/discriminant.h"
 #include "scene/errors.h"
 #include "scene/file_read.h"
 #include "scene/file_write.h"
 #include "twoband/category_report.h"
-#include "twoband/classification.h"
 
 namespace quelvo::classify {
 

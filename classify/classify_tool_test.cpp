@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "classfile/band_reference.h"
+#include "classfile/writer.h"
 #include "classify/apply.h"
 #include "mlclass/discriminant.h"
 #include "scene/errors.h"

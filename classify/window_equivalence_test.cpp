@@ -7,6 +7,8 @@
 #include <QAction>
 #include <sstream>
 
+#include "classfile/reader.h"
+#include "classfile/writer.h"
 #include "classify/classify_tool.h"
 #include "levelslice/tavisk_main_form.h"
 #include "mlclass/pelundra_main_form.h"
@@ -15,7 +17,7 @@
 #include "scene/picture_widget.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/scripted_modal.h"
-#include "twoband/classification.h"
+#include "twoband/classification_drag.h"
 #include "twoband/color_swatch.h"
 #include "twoband/testing/sample_scene.h"
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "assess/accuracy.h"
+#include "classfile/reader.h"
 #include "classify/classify_tool.h"
 #include "scene/testing/band_fixture.h"
 

@@ -3,7 +3,7 @@
 # a folder and the folders its files may include from; an include of any other
 # folder (a folder including one that includes it back, say) fails. A file
 # belongs to the longest folder listed that holds it. Each fuzz target sits
-# beside the reader it fuzzes (scene/fuzz/, twoband/fuzz/, checkpoints/fuzz/), in its layer.
+# beside the reader it fuzzes (scene/fuzz/, classfile/fuzz/, checkpoints/fuzz/), in its layer.
 # A folder of sources not listed fails too, so that a new folder is placed
 # in the layers when it is made. bench/ (OpenCV doing our kernels' jobs, the
 # cold starts) includes none: it measures the programs from outside.
@@ -11,12 +11,13 @@ cd "$1" || exit 1
 LAYERS='scene
 checkpoints scene
 assess scene checkpoints
-twoband scene assess checkpoints
-levelslice scene twoband assess checkpoints
-mlclass scene twoband assess checkpoints
-classify scene twoband levelslice mlclass assess samplescene checkpoints
+classfile scene
+twoband scene classfile assess checkpoints
+levelslice scene classfile twoband assess checkpoints
+mlclass scene classfile twoband assess checkpoints
+classify scene classfile twoband levelslice mlclass assess samplescene checkpoints
 singleband scene
-samplescene scene twoband mlclass
+samplescene scene classfile twoband mlclass
 importer scene
 bench'
 status=0

@@ -7,11 +7,12 @@
 #include <QAction>
 #include <QApplication>
 
+#include "classfile/band_reference.h"
+#include "classfile/writer.h"
 #include "levelslice/tavisk_main_form.h"
 #include "scene/command.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/scripted_modal.h"
-#include "twoband/classification.h"
 
 namespace quelvo::tavisk {
 namespace {

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QMenu>
 
+#include "classfile/classification.h"
 #include "levelslice/tavisk_guide.h"
 #include "scene/command.h"
 #include "scene/guide_dialog.h"
@@ -11,7 +12,7 @@
 #include "scene/program_icons.h"
 #include "scene/sample_scene_dir.h"
 #include "scene/ui.h"
-#include "twoband/classification.h"
+#include "twoband/classification_drag.h"
 
 namespace quelvo::tavisk {
 

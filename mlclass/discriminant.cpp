@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "classfile/classification.h"
 #include "twoband/category_map.h"
-#include "twoband/classification.h"
 
 namespace quelvo::pelundra {
 

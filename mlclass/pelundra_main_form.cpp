@@ -14,6 +14,7 @@
 #include "scene/program_icons.h"
 #include "scene/sample_scene_dir.h"
 #include "scene/ui.h"
+#include "twoband/classification_drag.h"
 #include "twoband/rubber_band.h"
 #include "twoband/scatter.h"
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "classfile/classification.h"
 #include "mlclass/category_report.h"
 #include "mlclass/discriminant.h"
 #include "mlclass/statistics.h"
-#include "twoband/classification.h"
 #include "twoband/main_form.h"
 
 namespace quelvo {

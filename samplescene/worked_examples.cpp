@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "classfile/band_reference.h"
+#include "classfile/writer.h"
 #include "mlclass/statistics.h"
 
 namespace quelvo::sample {

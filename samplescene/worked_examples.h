@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "classfile/classification.h"
 #include "samplescene/scene_writer.h"
-#include "twoband/classification.h"
 
 namespace quelvo::sample {
 

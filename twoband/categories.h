@@ -5,11 +5,10 @@
 #include <array>
 #include <cstdint>
 
+#include "classfile/category_codes.h"
 #include "scene/bitmap.h"
 
 namespace quelvo {
-
-constexpr int kCategoryCount = 6;  // codes 1..6; 0 means no category
 
 // The colour of each code 0..6 ($00BBGGRR): blue, cyan, green, yellow, red, magenta.
 constexpr std::array<Color, 7> CategoryColors = {0x000000, 0xFF0000, 0xFFFF00, 0x00FF00,

@@ -12,10 +12,6 @@
 
 namespace quelvo {
 
-// The colour of each code 1..6 in words, as the swatch messages say it.
-constexpr std::array<const char*, kCategoryCount + 1> CategoryColorNames = {
-    "", "青色", "空色", "緑色", "黄色", "赤色", "紫色"};
-
 // The name of category 1..6 wherever the statistics and the accuracy name it:
 // the text the student typed (UTF-8), or its colour in words where the field
 // is empty.

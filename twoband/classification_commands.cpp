@@ -1,7 +1,7 @@
 // Classification files in the two-band window: opening one replays the
 // student's steps on the bands it names, saving one keeps what reproduces the
 // classification the window holds. The reading, checking and writing are the
-// Qt-free core's (twoband/classification.h).
+// Qt-free library (classfile/).
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <optional>
 
+#include "classfile/band_reference.h"
+#include "classfile/reader.h"
+#include "classfile/writer.h"
 #include "scene/command.h"
 #include "scene/picture_widget.h"
-#include "twoband/classification.h"
 #include "twoband/main_form.h"
 #include "twoband/save_folder.h"
 

@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 #include <QFile>
 
+#include "classfile/writer.h"
 #include "scene/command.h"
-#include "twoband/classification.h"
 #include "twoband/main_form.h"
 
 namespace quelvo {

@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "twoband/classification.h"
+#include "classfile/reader.h"
+#include "classfile/writer.h"
 
 namespace {
 

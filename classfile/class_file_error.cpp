@@ -1,9 +1,10 @@
-#include "twoband/class_file_error.h"
+#include "classfile/class_file_error.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "twoband/category_report.h"
+#include "classfile/category_codes.h"
+#include "scene/band_file.h"
 
 namespace quelvo::classfile {
 

@@ -1,5 +1,3 @@
-#include "twoband/classification.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,6 +8,9 @@
 #include <filesystem>
 #include <random>
 
+#include "classfile/band_reference.h"
+#include "classfile/reader.h"
+#include "classfile/writer.h"
 #include "scene/testing/band_fixture.h"
 
 namespace quelvo::classfile {
@@ -316,14 +317,6 @@ TEST(ClassificationFile, ControlCharactersInAMessageAreWrittenOut) {
   EXPECT_EQ(ClassFileErrorMessage(error, KanaWidth::Full),
             "分類ファイル /tmp/x\\ty\\u009b.qcls を開けません。第１のバンドファイル "
             "/tmp/b\\x1b[2J\\n4.dat を読み込めません。ファイルが見つかりません");
-}
-
-TEST(ClassificationFile, ADragReleasedFarOffThePictureIsKeptWithinRange) {
-  const TrainingRectangle area = AreaOfDrag({10, 20}, {-3000, 9000});
-  EXPECT_EQ(area, (TrainingRectangle{{10, 20}, {-512, 400}}));
-  Classification c = SomePelundra();
-  c.categories[0].area = area;
-  EXPECT_EQ(ParseClassification(ClassificationText(c)), c);
 }
 
 TEST(ClassificationFile, BandPathsAreRelativeWhereTheBandLiesInTheFilesFolder) {
