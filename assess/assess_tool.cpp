@@ -289,7 +289,8 @@ std::optional<std::string> WhyNotWritable(const CsvTarget& t) {
   return std::nullopt;
 }
 
-// Whether the file begins as this tool's CSV text does.
+// Whether the file begins as this tool's CSV text does (with the byte-order
+// mark, or without it as earlier versions wrote it).
 bool BeginsAsSummaryCsv(const std::string& path) {
   const std::string start = WithByteOrderMark("map,");
   std::string got(start.size(), '\0');
@@ -297,7 +298,9 @@ bool BeginsAsSummaryCsv(const std::string& path) {
   if (fd < 0) return false;
   const ssize_t n = ::read(fd, got.data(), got.size());
   ::close(fd);
-  return n == static_cast<ssize_t>(start.size()) && got == start;
+  if (n < 4) return false;
+  return got.compare(0, 4, "map,") == 0 ||
+         (n == static_cast<ssize_t>(start.size()) && got == start);
 }
 
 // The CSV file must not replace what the teacher needs, also through a link:

@@ -343,7 +343,7 @@ TEST_F(AssessTool, TheCsvTargetIsCheckedWhereItLeads) {
   fs::create_symlink("earlier.csv", dir.file("latest.csv"));
   EXPECT_EQ(Assess({reference, perfect, "--csv", dir.file("latest.csv")}).status, 0);
   EXPECT_TRUE(fs::is_symlink(dir.file("latest.csv")));
-  EXPECT_EQ(Contents(earlier).rfind("map,", 0), 0u);
+  EXPECT_EQ(Contents(earlier).rfind("\xEF\xBB\xBFmap,", 0), 0u);
 }
 
 // Run as an ordinary user (the superuser may read and write anything).

@@ -134,6 +134,7 @@ TEST(QtModal, TheFileDialogsWriteNothingToTheUsersConfiguration) {
   std::filesystem::remove_all(config);
   std::filesystem::create_directories(config);
   TempDir dir;
+  testing::WriteBytes(dir.file("band.dat"), "x");  // a folder with something to list
   QtModal modal;
   for (const bool save : {false, true}) {
     FileDialogState state;
