@@ -149,11 +149,13 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
         modal.answerSave().cancelSave();
         action = "exit, save cancelled";
       }
-      testing::Choose(form.ExitItem);
+      // Exit is offered where the file menu is; else nothing happens.
+      const bool exited = testing::Choose(form.ExitItem);
       SCOPED_TRACE(action);
-      ASSERT_EQ(static_cast<int>(modal.saveQuestions.size()), questionsBefore + (unsaved ? 1 : 0));
-      ASSERT_EQ(form.isVisible(), unsaved);
-      if (!unsaved) {
+      ASSERT_EQ(static_cast<int>(modal.saveQuestions.size()),
+                questionsBefore + (exited && unsaved ? 1 : 0));
+      ASSERT_EQ(form.isVisible(), !exited || unsaved);
+      if (!form.isVisible()) {
         form.show();  // nothing to lose: closed at once; the run goes on in a new window
         action += " (nothing to save: closed)";
       }
