@@ -10,11 +10,12 @@
 cd "$1" || exit 1
 LAYERS='scene
 scene/fuzz scene twoband
-assess scene
-twoband scene assess
-levelslice scene twoband assess
-mlclass scene twoband assess
-classify scene twoband levelslice mlclass assess samplescene
+checkpoints scene
+assess scene checkpoints
+twoband scene assess checkpoints
+levelslice scene twoband assess checkpoints
+mlclass scene twoband assess checkpoints
+classify scene twoband levelslice mlclass assess samplescene checkpoints
 singleband scene
 samplescene scene twoband mlclass
 importer scene
