@@ -15,6 +15,7 @@
 
 #include "assess/accuracy.h"
 #include "assess/accuracy_csv.h"
+#include "assess/assess_points.h"
 #include "scene/band_file.h"
 #include "scene/errors.h"
 #include "scene/file_write.h"
@@ -33,8 +34,18 @@ struct AssessOptions {
   std::string reference;
   std::vector<std::string> maps;
   std::optional<std::string> csv;
+  std::optional<std::string> points;  // --points: the maps are scored with check points
   bool help = false;
 };
+
+// With --points every file named is a map, and the points file stands where
+// the reference would (no output may replace it).
+AssessOptions WithPoints(AssessOptions o, const std::vector<std::string>& files) {
+  if (files.empty()) throw UsageError{"no map to score"};
+  o.reference = *o.points;
+  o.maps = files;
+  return o;
+}
 
 AssessOptions ParseAssessOptions(const std::vector<std::string>& args) {
   AssessOptions o;
@@ -54,6 +65,14 @@ AssessOptions ParseAssessOptions(const std::vector<std::string>& args) {
         o.csv = arg.substr(6);
       }
       if (o.csv->empty()) throw UsageError{"--csv needs a file name"};
+    } else if (options && (arg == "--points" || arg.rfind("--points=", 0) == 0)) {
+      if (arg == "--points") {
+        if (i + 1 >= args.size()) throw UsageError{"--points needs a file name"};
+        o.points = args[++i];
+      } else {
+        o.points = arg.substr(9);
+      }
+      if (o.points->empty()) throw UsageError{"--points needs a file name"};
     } else if (options && arg.size() > 1 && arg[0] == '-') {
       throw UsageError{"unknown option " + arg};
     } else {
@@ -61,6 +80,7 @@ AssessOptions ParseAssessOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.help) return o;
+  if (o.points) return WithPoints(o, files);
   if (files.empty()) throw UsageError{"no reference file"};
   if (files.size() < 2) throw UsageError{"no map to score"};
   o.reference = files.front();
@@ -303,7 +323,8 @@ bool BeginsAsSummaryCsv(const std::string& path) {
 std::optional<std::string> CsvTargetProblem(const AssessOptions& o, const CsvTarget& t) {
   if (t.error != 0) return "cannot be written: " + ReasonText(t.error);
   if (t.exists) {
-    if (SameFile(t.st, o.reference)) return "is the reference; not replaced";
+    if (SameFile(t.st, o.reference))
+      return o.points ? "is the points file; not replaced" : "is the reference; not replaced";
     for (const auto& map : o.maps)
       if (SameFile(t.st, map)) return "is one of the maps; not replaced";
     if (S_ISDIR(t.st.st_mode)) return "is a folder; not replaced";
@@ -331,6 +352,37 @@ std::string WriteFailureText(const QuelvoError& e, const CsvTarget& t) {
   ::close(fd);
   ::unlink(temporary.c_str());
   return "cannot be written";
+}
+
+// Writes the CSV text of the scored maps where --csv asks for it, and
+// returns the exit status.
+int WriteCsv(const AssessOptions& options, const CsvTarget& target, int scored,
+             const std::string& csv, int status, std::ostream& err) {
+  if (!options.csv) return status;
+  // Without a single scored map an earlier file of results is kept.
+  if (scored == 0) {
+    err << kProgram << ": " << *options.csv << ": not written, no map was scored\n";
+    return 1;
+  }
+  try {
+    // The target found and checked above, so that the file written is the
+    // one checked even where a link leads to it.
+    ReplaceFile(target.path, csv);
+  } catch (const QuelvoError& e) {
+    err << kProgram << ": " << *options.csv << ": " << WriteFailureText(e, target) << '\n';
+    return 1;
+  }
+  return status;
+}
+
+// A band file for the points mode: the same checks as every file here.
+std::optional<std::string> ReadBandFor(const std::string& path, HeaderBytes& header,
+                                       BandPlane& plane) {
+  ReadResult r = Read(path);
+  if (!r.plane) return r.failure;
+  header = r.header;
+  plane = *r.plane;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -382,7 +434,7 @@ REFERENCE (satellite, path/row, date, cut-out position or thinning; fields
 left blank are not compared) is scored with a warning. Exit status: 0 every
 map scored, 1 something failed (the reference, a map or FILE), 2 a wrong
 command line.
-)";
+)" + AssessPointsHelpText();
 }
 
 int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -404,6 +456,14 @@ int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostr
       err << kProgram << ": " << *options.csv << ": " << *problem << '\n';
       return 1;
     }
+  }
+  if (options.points) {
+    const PointsScoring scoring =
+        ScoreWithPoints(*options.points, options.maps, ReadBandFor, out, err);
+    out.flush();
+    return scoring.read
+               ? WriteCsv(options, target, scoring.scored, scoring.csv, scoring.status, err)
+               : 1;
   }
   const ReadResult reference = Read(options.reference);
   if (!reference.plane) {
@@ -445,21 +505,7 @@ int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostr
     ++scored;
   }
   out.flush();
-  if (!options.csv) return status;
-  // Without a single scored map an earlier file of results is kept.
-  if (scored == 0) {
-    err << kProgram << ": " << *options.csv << ": not written, no map was scored\n";
-    return 1;
-  }
-  try {
-    // The target found and checked above, so that the file written is the
-    // one checked even where a link leads to it.
-    ReplaceFile(target.path, csv);
-  } catch (const QuelvoError& e) {
-    err << kProgram << ": " << *options.csv << ": " << WriteFailureText(e, target) << '\n';
-    return 1;
-  }
-  return status;
+  return WriteCsv(options, target, scored, csv, status, err);
 }
 
 }  // namespace quelvo

@@ -1,7 +1,7 @@
 // Drawing check points: stratified random sampling with a category map's
 // codes as the strata (every code the map holds, 0 included, is a stratum).
 //
-// Sample size: a total n, or n = ceil((sum_i W_i S_i / S)^2) from a target
+// Sample size: a total n, or n = (sum_i W_i S_i / S)^2 rounded up from a target
 // standard error S of overall accuracy, with W_i the map's share of code i
 // and S_i = sqrt(U_i (1 - U_i)) from the expected user's accuracy U_i
 // (Olofsson et al. 2014, Remote Sensing of Environment 148: 42-57, eq. 13).

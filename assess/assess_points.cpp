@@ -1,0 +1,168 @@
+#include "assess/assess_points.h"
+
+#include <charconv>
+#include <memory>
+#include <ostream>
+
+#include "assess/accuracy_csv.h"
+#include "checkpoints/points_file.h"
+
+namespace quelvo {
+
+namespace {
+
+using checkpoints::Estimate;
+using checkpoints::kCodes;
+using checkpoints::PointEstimates;
+
+constexpr char kProgram[] = "quelvo-assess";
+
+std::string Fixed(double v, int decimals) {
+  if (v == 0) v = 0;  // no "-0.000000"
+  char buffer[64];
+  const auto r =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  return std::string(buffer, r.ptr);
+}
+
+std::string Field(const std::optional<double>& v) {
+  return v ? Fixed(*v, 6) : std::string();
+}
+
+std::string Codes(const std::vector<int>& codes) {
+  std::string text;
+  for (int c : codes) text += (text.empty() ? "" : ", ") + std::to_string(c);
+  return text;
+}
+
+// What the estimates of every map rest on, said once for the points file.
+void Warn(const std::string& path, const checkpoints::EstimateNotes& n, std::ostream& err) {
+  const std::string start = std::string(kProgram) + ": warning: " + path + ": ";
+  if (n.unlabelled > 0)
+    err << start << n.unlabelled << " of " << n.labelled + n.unlabelled
+        << " points are not labelled yet and are left out\n";
+  if (!n.withoutLabels.empty())
+    err << start << "no labelled point in stratum " << Codes(n.withoutLabels)
+        << ": its pixels are left out of every estimate\n";
+  if (!n.fewerThanTwo.empty())
+    err << start << "fewer than 2 labelled points in stratum " << Codes(n.fewerThanTwo)
+        << ": the standard errors cannot be estimated\n";
+  if (!n.CoversScene())
+    err << start << "the estimates cover " << n.coveredPixels << " of the scene's " << n.scenePixels
+        << " pixels\n";
+}
+
+}  // namespace
+
+std::string PointsCsvHeader() {
+  std::string h = "map,points,overall_accuracy,overall_accuracy_se";
+  for (int c = 0; c < kCodes; ++c) {
+    const std::string k = std::to_string(c);
+    for (const char* name :
+         {"users_accuracy_", "producers_accuracy_", "area_share_", "area_pixels_"})
+      h += ',' + (name + k) + ',' + (name + k) + "_se";
+    h += ",mapped_pixels_" + k;
+  }
+  return h + '\n';
+}
+
+std::string PointsCsvRow(const std::string& map, const PointEstimates& e) {
+  std::string row = CsvField(map) + ',' + std::to_string(e.notes.labelled) + ',' +
+                    Field(e.overall.value) + ',' + Field(e.overall.se);
+  for (int c = 0; c < kCodes; ++c) {
+    const auto& k = e.categories[c];
+    for (const Estimate* x : {&k.users, &k.producers, &k.areaShare, &k.areaPixels})
+      row += ',' + Field(x->value) + ',' + Field(x->se);
+    row += ',' + std::to_string(k.mappedPixels);
+  }
+  return row + '\n';
+}
+
+PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<std::string>& maps,
+                              const BandReader& read, std::ostream& out, std::ostream& err) {
+  PointsScoring result;
+  checkpoints::PointsFile points;
+  try {
+    points = checkpoints::ReadPointsFile(pointsPath);
+  } catch (const checkpoints::PointsFileError& e) {
+    err << kProgram << ": " << e.what() << '\n';
+    return result;
+  }
+  if (points.Labelled() == 0) {
+    err << kProgram << ": " << pointsPath
+        << ": no point is labelled yet, so nothing can be assessed (label them first)\n";
+    return result;
+  }
+  result.read = true;
+  result.csv = "\xEF\xBB\xBF" + PointsCsvHeader();
+  bool warned = false;
+  auto map = std::make_unique<BandPlane>();
+  for (const auto& path : maps) {
+    HeaderBytes header{};
+    if (const auto failure = read(path, header, *map)) {
+      err << kProgram << ": " << path << ": " << *failure << '\n';
+      result.status = 1;
+      continue;
+    }
+    if (const auto bad = FindCodeAbove(*map, kCodes - 1)) {
+      err << kProgram << ": " << path << ": not a category map: the pixel at line "
+          << bad->pixel.y + 1 << ", column " << bad->pixel.x + 1 << " holds " << bad->code
+          << " (a category map holds 0..6)\n";
+      result.status = 1;
+      continue;
+    }
+    // The points' pixels mean nothing on another scene's map.
+    if (points.scene) {
+      if (const auto differ = checkpoints::SceneFieldsThatDiffer(*points.scene, header);
+          !differ.empty()) {
+        std::string names;
+        for (const auto& d : differ) names += (names.empty() ? "" : ", ") + d;
+        err << kProgram << ": " << path << ": its header names another scene than " << pointsPath
+            << " (" << names << " differ); not scored\n";
+        result.status = 1;
+        continue;
+      }
+    }
+    const PointEstimates e = checkpoints::EstimateFromPoints(points, *map);
+    if (!warned) {
+      Warn(pointsPath, e.notes, err);
+      warned = true;
+    }
+    out << path << ": overall accuracy "
+        << (e.overall.value ? Fixed(*e.overall.value, 4) : std::string("undefined")) << " +- "
+        << (e.overall.se ? Fixed(1.96 * *e.overall.se, 4) : std::string("undefined")) << " ("
+        << e.notes.labelled << (e.notes.labelled == 1 ? " point)\n" : " points)\n");
+    result.csv += PointsCsvRow(path, e);
+    ++result.scored;
+  }
+  return result;
+}
+
+std::string AssessPointsHelpText() {
+  return R"(
+With check points:
+  quelvo-assess --points POINTS.csv [--csv FILE] MAP...
+scores each MAP with the labelled check points of POINTS.csv (made by
+quelvo-points make and labelled by eye or by quelvo-points label) where no
+reference band file exists: a real scene. The points are a stratified random
+sample; the estimates are Stehman's (2014) for stratified random sampling,
+which hold for any map of the scene (Olofsson et al. 2014's formulas where
+MAP is the map the points were drawn from). Codes 0..6 count on both sides:
+reference 0 (none of the six) agrees with map code 0. For each MAP:
+  MAP: overall accuracy 0.9465 +- 0.0185 (640 points)
+the estimated overall accuracy and the half width of its 95 % interval
+(1.96 standard errors), over the labelled points; points not labelled yet
+are left out, with a warning. --csv FILE writes one row per map with the
+columns map,points,overall_accuracy,overall_accuracy_se, then for each code
+C of 0..6 users_accuracy_C, users_accuracy_C_se, producers_accuracy_C,
+producers_accuracy_C_se, area_share_C, area_share_C_se, area_pixels_C,
+area_pixels_C_se (the area of reference C estimated from the points, as a
+share of the scene and in pixels) and mapped_pixels_C (MAP's own count);
+6 decimals, an empty field where a figure has no value; UTF-8 with a
+byte-order mark. A points file that is not one is reported with its line
+and nothing is scored; a map whose header names another scene than the
+points is not scored.
+)";
+}
+
+}  // namespace quelvo

@@ -1,0 +1,52 @@
+// Drawing check points and estimating from them, as the windows do while a
+// student waits: each well within a frame.
+#include <benchmark/benchmark.h>
+
+#include "checkpoints/estimates.h"
+#include "checkpoints/sampling.h"
+
+namespace quelvo::checkpoints {
+namespace {
+
+// A map of patches of all seven codes, as a painted map of a scene.
+BandPlane PatchMap() {
+  BandPlane map;
+  for (int y = 1; y <= kBandHeight; ++y)
+    for (int x = 1; x <= kBandWidth; ++x)
+      map.at(x, y) = static_cast<std::uint8_t>((x / 37 + y / 23 * 3) % kCodes);
+  return map;
+}
+
+void BM_DrawThousandPoints(benchmark::State& state) {
+  const BandPlane map = PatchMap();
+  HeaderBytes header;
+  header.fill(' ');
+  SampleSettings settings;
+  settings.total = 1000;
+  std::uint64_t seed = 0;
+  for (auto _ : state) {
+    const SamplePlan plan = PlanSample(CountStrata(map), settings);
+    benchmark::DoNotOptimize(DrawPoints(map, header, plan, ++seed));
+  }
+}
+BENCHMARK(BM_DrawThousandPoints)->Unit(benchmark::kMillisecond);
+
+void BM_EstimateThousandPoints(benchmark::State& state) {
+  const BandPlane map = PatchMap();
+  HeaderBytes header;
+  header.fill(' ');
+  SampleSettings settings;
+  settings.total = 1000;
+  PointsFile points = DrawPoints(map, header, PlanSample(CountStrata(map), settings), 1);
+  // Labels agreeing with the map four times in five.
+  for (CheckPoint& p : points.points)
+    p.reference = p.number % 5 == 0 ? (p.stratum + 1) % kCodes : p.stratum;
+  BandPlane other = map;  // another student's map: the strata are not its classes
+  for (auto& v : other.cells)
+    v = static_cast<std::uint8_t>((v + (&v - other.cells.data()) % 3 / 2) % kCodes);
+  for (auto _ : state) benchmark::DoNotOptimize(EstimateFromPoints(points, other, 0.09));
+}
+BENCHMARK(BM_EstimateThousandPoints)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quelvo::checkpoints

@@ -1,0 +1,348 @@
+#include "checkpoints/points_tool.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "checkpoints/points_file.h"
+#include "checkpoints/sampling.h"
+#include "scene/errors.h"
+#include "scene/file_write.h"
+
+namespace quelvo::checkpoints {
+
+namespace {
+
+constexpr char kProgram[] = "quelvo-points";
+constexpr std::int64_t kDefaultTotal = 120;
+
+struct UsageError {
+  std::string reason;
+};
+
+// A failure that ends the command: the file and what is wrong with it.
+struct FileFailure {
+  std::string file;
+  std::string reason;
+};
+
+std::string ReasonText(int err) {
+  switch (err) {
+    case ENOENT:
+      return "no such file";
+    case ENOTDIR:
+      return "a name on the way to the file is not a folder";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EROFS:
+      return "read-only file system";
+    case EISDIR:
+      return "is a folder";
+    case ENOSPC:
+      return "no space left on the disk";
+    default: {
+      std::string text = std::strerror(err);
+      if (!text.empty())
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+      return text;
+    }
+  }
+}
+
+struct Band {
+  std::unique_ptr<BandPlane> plane = std::make_unique<BandPlane>();
+  HeaderBytes header{};
+};
+
+// A band file read whole: a regular file of exactly a header and a plane.
+Band ReadBand(const std::string& path) {
+  const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw FileFailure{path, path.empty() ? "no such file" : ReasonText(errno)};
+  struct stat st {};
+  std::string failure;
+  Band band;
+  if (::fstat(fd, &st) != 0) {
+    failure = ReasonText(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    failure = "is a folder, not a band file";
+  } else if (!S_ISREG(st.st_mode)) {
+    failure = "not a band file: not a regular file";
+  } else if (st.st_size != kBandFileSize) {
+    failure = "not a band file of this suite's scene size: " + std::to_string(st.st_size) +
+              " bytes, not " + std::to_string(kBandFileSize) +
+              " (a 512-byte header and 400 lines of 512 pixels)";
+  } else {
+    try {
+      ReadBandFileFrom(fd, path, band.header, *band.plane);
+    } catch (const QuelvoError& e) {
+      failure = "read error: " + ReasonText(e.code());
+    }
+  }
+  ::close(fd);
+  if (!failure.empty()) throw FileFailure{path, failure};
+  return band;
+}
+
+void Write(const std::string& path, const PointsFile& file) {
+  try {
+    WritePointsFile(path, file);
+  } catch (const QuelvoError& e) {
+    const int err = e.code() != 0 ? e.code() : WhyNotWritable(path);
+    throw FileFailure{path, "cannot be written" + (err ? ": " + ReasonText(err) : std::string())};
+  }
+}
+
+std::string OptionValue(const std::vector<std::string>& args, std::size_t& i,
+                        const std::string& name) {
+  const std::string& arg = args[i];
+  if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0)
+    return arg.substr(name.size() + 1);
+  if (i + 1 >= args.size()) throw UsageError{name + " needs a value"};
+  return args[++i];
+}
+
+std::int64_t WholeOption(const std::string& name, const std::string& text, std::int64_t low,
+                         std::int64_t high) {
+  std::int64_t n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < low || n > high)
+    throw UsageError{name + " needs a whole number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not \"" + text + "\""};
+  return n;
+}
+
+double DecimalOption(const std::string& name, const std::string& text) {
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+    throw UsageError{name + " needs a decimal number (0.02, say), not \"" + text + "\""};
+  return v;
+}
+
+std::string Fixed(double v, int decimals) {
+  char buffer[64];
+  const auto r =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  return std::string(buffer, r.ptr);
+}
+
+int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> files;
+  std::optional<std::string> output;
+  SampleSettings settings;
+  bool force = false;
+  bool usersGiven = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const auto is = [&](const std::string& name) {
+      return a == name || a.rfind(name + "=", 0) == 0;
+    };
+    if (is("--out")) {
+      output = OptionValue(args, i, "--out");
+      if (output->empty()) throw UsageError{"--out needs a file name"};
+    } else if (is("--total")) {
+      settings.total = WholeOption("--total", OptionValue(args, i, "--total"), 1, kScenePixels);
+    } else if (is("--target-se")) {
+      settings.targetSe = DecimalOption("--target-se", OptionValue(args, i, "--target-se"));
+    } else if (is("--users-accuracy")) {
+      const std::string list = OptionValue(args, i, "--users-accuracy");
+      settings.usersAccuracy.clear();
+      std::size_t start = 0;
+      for (;;) {
+        const auto comma = list.find(',', start);
+        settings.usersAccuracy.push_back(DecimalOption(
+            "--users-accuracy",
+            list.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+      usersGiven = true;
+    } else if (is("--min-per-class")) {
+      settings.minPerStratum = static_cast<int>(
+          WholeOption("--min-per-class", OptionValue(args, i, "--min-per-class"), 1, kScenePixels));
+    } else if (is("--seed")) {
+      const std::string text = OptionValue(args, i, "--seed");
+      std::uint64_t seed = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+      if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        throw UsageError{"--seed needs a whole number from 0, not \"" + text + "\""};
+      settings.seed = seed;
+    } else if (a == "--force") {
+      force = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw UsageError{"unknown option " + a};
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.empty()) throw UsageError{"make: no category map"};
+  if (files.size() > 1) throw UsageError{"make: one category map only"};
+  if (!output) throw UsageError{"make: --out POINTS.csv is missing"};
+  if (usersGiven && !settings.targetSe) throw UsageError{"--users-accuracy goes with --target-se"};
+  if (!settings.total && !settings.targetSe) settings.total = kDefaultTotal;
+  if (const auto problem = SettingsProblem(settings)) throw UsageError{*problem};
+
+  struct stat st {};
+  if (!force && ::lstat(output->c_str(), &st) == 0)
+    throw FileFailure{*output, "exists; not replaced (--force replaces it; its labels are lost)"};
+  if (::stat(output->c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw FileFailure{*output, "is a folder"};
+
+  const std::string& mapPath = files.front();
+  const Band map = ReadBand(mapPath);
+  std::array<std::int64_t, kCodes> strata{};
+  try {
+    strata = CountStrata(*map.plane);
+  } catch (const std::invalid_argument& e) {
+    throw FileFailure{mapPath, std::string("not a category map: ") + e.what()};
+  }
+  const SamplePlan plan = PlanSample(strata, settings);
+  const PointsFile points = DrawPoints(*map.plane, map.header, plan, settings.seed);
+  Write(*output, points);
+
+  out << mapPath << ": " << plan.total << " points drawn into " << *output << " (seed "
+      << settings.seed << ")\n";
+  if (settings.targetSe) {
+    const double twice = 2 * *settings.targetSe;
+    out << "  " << plan.requested << " points for a standard error of overall accuracy of "
+        << Fixed(*settings.targetSe, 4) << ": the 95 % interval is then about +-" << Fixed(twice, 4)
+        << ", about " << Fixed(twice * 100, 1) << " in 100 either way\n";
+  }
+  if (plan.raisedToMinimum)
+    out << "  raised from " << plan.requested << " so that every class gets its least number ("
+        << std::max(settings.minPerStratum, 2) << ", or all its pixels)\n";
+  if (plan.census) out << "  every pixel of the map is a point (a census)\n";
+  for (int h = 0; h < kCodes; ++h) {
+    if (strata[h] == 0) continue;
+    out << "  stratum " << h << (h == 0 ? " (no category)" : "") << ": " << plan.points[h]
+        << " points of " << strata[h] << " pixels\n";
+  }
+  (void)err;
+  return 0;
+}
+
+int Label(const std::vector<std::string>& args, std::ostream& out) {
+  std::vector<std::string> files;
+  std::optional<std::string> from;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--from" || a.rfind("--from=", 0) == 0) {
+      from = OptionValue(args, i, "--from");
+      if (from->empty()) throw UsageError{"--from needs a file name"};
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw UsageError{"unknown option " + a};
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.empty()) throw UsageError{"label: no points file"};
+  if (files.size() > 1) throw UsageError{"label: one points file only"};
+  if (!from) throw UsageError{"label: --from REFERENCE.dat is missing"};
+  const std::string& path = files.front();
+  PointsFile points;
+  try {
+    points = ReadPointsFile(path);
+  } catch (const PointsFileError& e) {
+    throw FileFailure{
+        path, e.line() > 0 ? "line " + std::to_string(e.line()) + ": " + e.reason() : e.reason()};
+  }
+  const Band reference = ReadBand(*from);
+  if (points.scene) {
+    if (const auto differ = SceneFieldsThatDiffer(*points.scene, reference.header);
+        !differ.empty()) {
+      std::string names;
+      for (const auto& d : differ) names += (names.empty() ? "" : ", ") + d;
+      throw FileFailure{*from, "its header names another scene than " + path + " (" + names +
+                                   " differ); nothing written"};
+    }
+  }
+  const int before = points.Labelled();
+  LabelFromReference(points, *reference.plane);
+  int none = 0;
+  for (const CheckPoint& p : points.points) none += *p.reference == 0;
+  Write(path, points);
+  out << path << ": " << points.points.size() << " points labelled from " << *from;
+  if (none > 0) out << " (" << none << " read as 0: codes outside 1..6)";
+  if (before > 0) out << "; " << before << " earlier labels replaced";
+  out << '\n';
+  return 0;
+}
+
+}  // namespace
+
+std::string PointsHelpText() {
+  return R"(Usage: quelvo-points make MAP --out POINTS.csv [--total N | --target-se S
+                         [--users-accuracy U[,U...]]] [--min-per-class M] [--seed K] [--force]
+       quelvo-points label POINTS.csv --from REFERENCE
+
+Check points tell how good a category map of a real scene is, and how much of
+each cover there is, where no reference band file exists: pixels drawn at
+random from the map, labelled by eye, and scored with quelvo-assess --points.
+
+make: draws the points from MAP, a category map saved by Tavisk or Pelundra
+(a band file of codes 0..6), by stratified random sampling with the map's
+codes as strata (every code the map holds, 0 included). Each class gets at
+least M points (--min-per-class, default 5; never fewer than 2, or all the
+class's pixels where it has fewer), the rest go to the classes in proportion
+to their pixels (shares rounded down, the points left over to the largest
+fractions). Within a class every pixel is equally likely and none is drawn
+twice. The points are numbered in a shuffled order, so that labelling them in
+order tells nothing of the map. The same map, settings and seed (--seed,
+default 1) give the same points. POINTS.csv gets the columns
+  point,column,line,stratum,stratum_pixels,reference,scene
+(reference empty: not labelled yet; scene: the map header's scene). An
+existing POINTS.csv is replaced only with --force, as its labels would be lost.
+  --total N            N points in all (default 120)
+  --target-se S        as many points as give overall accuracy a standard
+                       error of about S (0.02: a 95 % interval of about +-0.04),
+                       n = (sum W_i S_i / S)^2, W_i the map's share of code i,
+                       S_i = sqrt(U_i (1 - U_i)) (Olofsson et al. 2014, eq. 13)
+  --users-accuracy U   the expected user's accuracy: one value for every class
+                       or seven, for codes 0..6 (default 0.85)
+The number of points of each class is written to standard output.
+
+label: fills the reference of every point from REFERENCE, a band file of
+codes (sample_truth.dat of the sample scene, say): codes 1..6 are kept,
+every other code (0, cloud 7, shadow 8) becomes 0, none of the six. Earlier
+labels are replaced; the other columns are kept as they are.
+
+Files are written to a temporary file and renamed when complete, so an
+interrupted run leaves the earlier file whole. A file that cannot be used is
+reported with its name (and line) and nothing is written.
+Exit status: 0 done, 1 a file could not be read or written, 2 wrong command
+line.
+  -h, --help   show this text
+)";
+}
+
+int RunPoints(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  for (const auto& a : args)
+    if (a == "-h" || a == "--help") {
+      out << PointsHelpText();
+      return 0;
+    }
+  try {
+    if (args.empty()) throw UsageError{"no command: make or label"};
+    if (args[0] == "make") return Make(args, out, err);
+    if (args[0] == "label") return Label(args, out);
+    throw UsageError{"unknown command " + args[0] + " (make or label)"};
+  } catch (const UsageError& e) {
+    err << kProgram << ": " << e.reason << "\nTry '" << kProgram << " --help'.\n";
+    return 2;
+  } catch (const FileFailure& e) {
+    err << kProgram << ": " << e.file << ": " << e.reason << '\n';
+    return 1;
+  }
+}
+
+}  // namespace quelvo::checkpoints

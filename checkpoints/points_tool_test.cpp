@@ -1,0 +1,148 @@
+#include "checkpoints/points_tool.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "checkpoints/points_file.h"
+#include "scene/testing/band_fixture.h"
+
+namespace quelvo::checkpoints {
+namespace {
+
+using testing::Contents;
+using ::testing::HasSubstr;
+using testing::TempDir;
+
+struct ToolRun {
+  int status;
+  std::string out, err;
+};
+
+ToolRun Points(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunPoints(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// A band file with a header naming a scene and the given pixels.
+std::string WriteSceneBand(const std::string& path, const char* date,
+                           const std::function<int(int x, int y)>& level) {
+  HeaderBytes header;
+  header.fill(' ');
+  std::memcpy(header.data() + kSatelliteField.offset, "LANDSAT5", 8);
+  std::memcpy(header.data() + kCaptureDateField.offset, date, std::strlen(date));
+  BandPlane plane;
+  for (int y = 0; y < kBandHeight; ++y)
+    for (int x = 0; x < kBandWidth; ++x)
+      plane.at(x + 1, y + 1) = static_cast<std::uint8_t>(level(x, y));
+  return testing::WriteBytes(path, testing::BandFileBytes(header, plane));
+}
+
+// Three classes in bands of columns, and a little of code 0.
+int MapCode(int x, int y) {
+  return x < 4 && y < 2 ? 0 : 1 + x / 200;
+}
+
+TEST(PointsTool, MakesThePointsAndTellsTheirNumberPerStratum) {
+  TempDir dir;
+  const std::string map = WriteSceneBand(dir.file("map.dat"), "870503", MapCode);
+  const std::string points = dir.file("points.csv");
+  const ToolRun run = Points({"make", map, "--out", points, "--total", "60", "--seed", "9"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, map + ": 60 points drawn into " + points +
+                         " (seed 9)\n"
+                         "  stratum 0 (no category): 5 points of 8 pixels\n"
+                         "  stratum 1: 21 points of 79992 pixels\n"
+                         "  stratum 2: 22 points of 80000 pixels\n"
+                         "  stratum 3: 12 points of 44800 pixels\n");
+  const PointsFile file = ReadPointsFile(points);
+  EXPECT_EQ(file.points.size(), 60u);
+  EXPECT_EQ(file.scene, "satellite=LANDSAT5; date=870503");
+  const std::string bytes = Contents(points);
+  // The same again gives the same file; an existing file is kept without --force.
+  const ToolRun again = Points({"make", map, "--out", points, "--total", "60", "--seed", "9"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_THAT(again.err, HasSubstr(points + ": exists; not replaced (--force"));
+  ASSERT_EQ(Points({"make", map, "--out=" + points, "--total=60", "--seed=9", "--force"}).status,
+            0);
+  EXPECT_EQ(Contents(points), bytes);
+
+  const ToolRun target = Points(
+      {"make", map, "--out", dir.file("t.csv"), "--target-se", "0.02", "--users-accuracy", "0.9"});
+  ASSERT_EQ(target.status, 0) << target.err;
+  EXPECT_THAT(target.out, HasSubstr(": 225 points drawn"));
+  EXPECT_THAT(target.out,
+              HasSubstr("225 points for a standard error of overall accuracy of 0.0200: "
+                        "the 95 % interval is then about +-0.0400, about 4.0 in 100"));
+
+  // Labels from a reference of the same scene: 1..6 kept, others 0.
+  const std::string reference =
+      WriteSceneBand(dir.file("truth.dat"), "870503", [](int x, int) { return x % 9; });
+  const ToolRun label = Points({"label", points, "--from", reference});
+  ASSERT_EQ(label.status, 0) << label.err;
+  EXPECT_THAT(label.out, HasSubstr(points + ": 60 points labelled from " + reference + " ("));
+  for (const CheckPoint& p : ReadPointsFile(points).points) {
+    const int code = (p.column - 1) % 9;
+    EXPECT_EQ(p.reference, code <= 6 ? code : 0);
+  }
+}
+
+TEST(PointsTool, RefusesBadInputNamingTheFileAndWritesNothing) {
+  TempDir dir;
+  const std::string map = WriteSceneBand(dir.file("map.dat"), "870503", MapCode);
+  const std::string seven = WriteSceneBand(dir.file("seven.dat"), "870503",
+                                           [](int x, int y) { return x == 3 && y == 1 ? 7 : 1; });
+  const std::string small = testing::WriteBytes(dir.file("small.dat"), std::string(1000, '\1'));
+  const std::string other =
+      WriteSceneBand(dir.file("other.dat"), "990101", [](int, int) { return 2; });
+  const std::string out = dir.file("out.csv");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {{}, 2, "no command"},
+      {{"draw"}, 2, "unknown command draw"},
+      {{"make", map}, 2, "--out POINTS.csv is missing"},
+      {{"make", map, "--out", out, "--total", "0"}, 2, "--total needs a whole number from 1"},
+      {{"make", map, "--out", out, "--total", "5", "--target-se", "0.02"}, 2, "not both"},
+      {{"make", map, "--out", out, "--users-accuracy", "0.9"}, 2, "goes with --target-se"},
+      {{"make", map, "--out", out, "--target-se", "0.02", "--users-accuracy", "0.9,0.8"},
+       2,
+       "or seven"},
+      {{"make", seven, "--out", out},
+       1,
+       seven + ": not a category map: the pixel at line 2, column 4 holds 7"},
+      {{"make", small, "--out", out}, 1, small + ": not a band file of this suite's scene size"},
+      {{"make", dir.file("none.dat"), "--out", out}, 1, "none.dat: no such file"},
+      {{"label", out, "--from", map}, 1, "out.csv: no such file"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Points(c.args);
+    EXPECT_EQ(run.status, c.status) << c.message;
+    EXPECT_THAT(run.err, HasSubstr(c.message));
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.message;
+  }
+
+  // A points file of another scene, and a broken one, are left as they are.
+  const std::string points = dir.file("points.csv");
+  ASSERT_EQ(Points({"make", map, "--out", points}).status, 0);
+  const std::string before = Contents(points);
+  const ToolRun scene = Points({"label", points, "--from", other});
+  EXPECT_EQ(scene.status, 1);
+  EXPECT_THAT(scene.err, HasSubstr(other + ": its header names another scene than " + points +
+                                   " (date differ); nothing written"));
+  const std::string broken = testing::WriteBytes(
+      dir.file("broken.csv"), "point,column,line,stratum,stratum_pixels,reference\n1,1,1,9,5,\n");
+  const ToolRun bad = Points({"label", broken, "--from", map});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_THAT(bad.err, HasSubstr(broken + ": line 2: stratum 9 is outside the codes 0..6"));
+  EXPECT_EQ(Contents(points), before);
+  EXPECT_EQ(Points({"--help"}).status, 0);
+}
+
+}  // namespace
+}  // namespace quelvo::checkpoints
