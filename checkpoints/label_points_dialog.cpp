@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
@@ -103,7 +104,6 @@ TfrmLabelPoints::TfrmLabelPoints(Modal& modal, KanaWidth width, FileDialogState&
     const int code = k % kCodes;  // 1..6, then 0
     auto* button = new QPushButton(this);
     button->setObjectName(QStringLiteral("btnCode%1").arg(code));
-    button->setShortcut(QKeySequence(Qt::Key_0 + code));
     button->setAutoDefault(false);
     button->setMinimumHeight(26);
     button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 6px;"));
@@ -124,8 +124,9 @@ TfrmLabelPoints::TfrmLabelPoints(Modal& modal, KanaWidth width, FileDialogState&
   btnSkip = button("btnSkip", QStringLiteral("とばす(&K)"));
   btnNext = button("btnNext", QStringLiteral("次へ(&N) >"));
   btnFill = button("btnFill", K("参照データで埋める(&R)..."));
-  btnFill->setToolTip(K("教師用: 参照データのバンドファイル（サンプルシーンでは sample_truth.dat）の"
-                        "コードで、すべての点の判読を埋めます。１～６はそのまま、それ以外は０。"));
+  btnFill->setToolTip(
+      K("教師用: 参照データのバンドファイル（サンプルシーンでは sample_truth.dat）の"
+        "コードで、すべての点の判読を埋めます。１～６はそのまま、それ以外は０。"));
   btnClose = button("btnClose", QStringLiteral("閉じる"));
   connect(btnBack, &QPushButton::clicked, this, &TfrmLabelPoints::BackClick);
   connect(btnSkip, &QPushButton::clicked, this, &TfrmLabelPoints::SkipClick);
@@ -135,9 +136,10 @@ TfrmLabelPoints::TfrmLabelPoints(Modal& modal, KanaWidth width, FileDialogState&
 
   auto* note = label("lblNote");
   note->setWordWrap(true);
-  note->setText(K("左の拡大図の中央の枠の画素が判読する点です（表示中のカラー合成、８倍）。"
-                  "右上の図は、その点がシーンのどこにあるかを示します。マップのカテゴリーは"
-                  "見せません。判読は答えるたびにファイルに保存されます。"));
+  note->setText(
+      K("左の拡大図の中央の枠の画素が判読する点です（表示中のカラー合成、８倍）。"
+        "右上の図は、その点がシーンのどこにあるかを示します。マップのカテゴリーは"
+        "見せません。判読は答えるたびにファイルに保存されます。"));
 
   auto* pictures = new QGridLayout;
   pictures->setHorizontalSpacing(12);
@@ -172,8 +174,8 @@ QString TfrmLabelPoints::K(const char* fullWidth) const {
   return Kana(width_, QString::fromUtf8(fullWidth));
 }
 
-void TfrmLabelPoints::Start(const Bitmap& composite, const CategoryLook& look,
-                            const QString& path, PointsFile file) {
+void TfrmLabelPoints::Start(const Bitmap& composite, const CategoryLook& look, const QString& path,
+                            PointsFile file) {
   composite_ = composite;
   look_ = look;
   path_ = path;
@@ -221,10 +223,9 @@ void TfrmLabelPoints::ShowPoint() {
   QString state;
   if (p.reference) {
     const int code = *p.reference;
-    state = code == 0 ? K("判読済み: 0 どれでもない／わからない")
-                      : K("判読済み: %1 %2")
-                            .arg(code)
-                            .arg(look_.names[static_cast<std::size_t>(code)]);
+    state = code == 0
+                ? K("判読済み: 0 どれでもない／わからない")
+                : K("判読済み: %1 %2").arg(code).arg(look_.names[static_cast<std::size_t>(code)]);
     state += K("（別のボタンで直せます）");
   } else {
     state = K("まだ判読していません。");
@@ -264,6 +265,15 @@ void TfrmLabelPoints::GiveLabel(int code) {
     if (next >= 0) current_ = next;
     ShowPoint();
   });
+}
+
+void TfrmLabelPoints::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key >= Qt::Key_0 && key < Qt::Key_0 + kCodes && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    GiveLabel(key - Qt::Key_0);
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void TfrmLabelPoints::BackClick() {

@@ -79,6 +79,10 @@ class TfrmLabelPoints : public QDialog {
   QPushButton* btnFill = nullptr;
   QPushButton* btnClose = nullptr;
 
+ protected:
+  // Keys 0..6 give their label wherever the focus is in the dialog.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void ShowPoint();
   void Write();

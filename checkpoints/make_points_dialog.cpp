@@ -158,9 +158,10 @@ TfrmMakePoints::TfrmMakePoints(Modal& modal, KanaWidth width, FileDialogState& p
   buttons->addWidget(btnCancel);
 
   auto* intro = wrapped("lblIntro");
-  intro->setText(K("カテゴリーマップのカテゴリー（カテゴリーなしも含む）ごとに、その中から"
-                   "ランダムに点を選びます（層別ランダムサンプリング）。点の一覧は CSV "
-                   "ファイルに保存し、「検証点の判読」で一点ずつ判読します。"));
+  intro->setText(
+      K("カテゴリーマップのカテゴリー（カテゴリーなしも含む）ごとに、その中から"
+        "ランダムに点を選びます（層別ランダムサンプリング）。点の一覧は CSV "
+        "ファイルに保存し、「検証点の判読」で一点ずつ判読します。"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->addWidget(intro);
@@ -194,7 +195,7 @@ void TfrmMakePoints::Start(const BandPlane& map, const HeaderBytes& header,
     grdPlan->setItem(
         r, kShareColumn,
         NumberItem(QString::number(100.0 * static_cast<double>(strata_[c]) / kScenePixels, 'f', 1) +
-             '%'));
+                   '%'));
     grdPlan->setItem(r, kUsersColumn, NumberItem(edtUsers->text(), true));
     grdPlan->setItem(r, kPointsColumn, NumberItem(QString()));
   }
@@ -212,8 +213,9 @@ std::optional<SampleSettings> TfrmMakePoints::Settings() {
   } else {
     s.targetSe = Number(edtTarget->text());
     if (!s.targetSe || *s.targetSe <= 0 || *s.targetSe >= 1) {
-      problem = QStringLiteral("標準誤差の目標は 0 より大きく 1 より小さい数で入力してください"
-                               "（例 0.02）。");
+      problem = QStringLiteral(
+          "標準誤差の目標は 0 より大きく 1 より小さい数で入力してください"
+          "（例 0.02）。");
     }
     s.usersAccuracy.clear();
     const auto good = [](std::optional<double> u) { return u && *u >= 0 && *u <= 1; };
@@ -229,8 +231,9 @@ std::optional<SampleSettings> TfrmMakePoints::Settings() {
     } else {
       const std::optional<double> u = Number(edtUsers->text());
       if (!good(u) && problem.isEmpty())
-        problem = QStringLiteral("予想される利用者精度は 0 から 1 の数で入力してください"
-                                 "（例 0.85）。");
+        problem = QStringLiteral(
+            "予想される利用者精度は 0 から 1 の数で入力してください"
+            "（例 0.85）。");
       s.usersAccuracy.push_back(u.value_or(0));
     }
   }
@@ -279,9 +282,10 @@ void TfrmMakePoints::UpdatePlan() {
   const SamplePlan& p = *plan_;
   QString words;
   if (target)
-    words += QStringLiteral("標準誤差の目標 ±%1 には %2 点が必要です（Olofsson ほか 2014 の式 13）。")
-                 .arg(*settings_->targetSe)
-                 .arg(p.requested);
+    words +=
+        QStringLiteral("標準誤差の目標 ±%1 には %2 点が必要です（Olofsson ほか 2014 の式 13）。")
+            .arg(*settings_->targetSe)
+            .arg(p.requested);
   if (p.census) {
     words += K("シーンのすべての画素を使います（全数調査）。");
   } else {
@@ -311,8 +315,9 @@ void TfrmMakePoints::UpdatePlan() {
   }
   const double se = target ? *settings_->targetSe : std::sqrt(variance);
   const QString meaning =
-      QStringLiteral("推定した全体精度は、本当の値から 100 のうちおよそ %1 ほど上下にずれうる"
-                     "（95% の信頼区間 ±%2）ということです。")
+      QStringLiteral(
+          "推定した全体精度は、本当の値から 100 のうちおよそ %1 ほど上下にずれうる"
+          "（95% の信頼区間 ±%2）ということです。")
           .arg(InHundred(1.96 * se))
           .arg(QString::number(1.96 * se, 'f', 3));
   if (target) {

@@ -102,17 +102,16 @@ TfrmPointEstimates::TfrmPointEstimates(KanaWidth width, QWidget* parent)
   grdAccuracy = Table(this, "grdAccuracy", kCodes, 6);
   grdAccuracy->setHorizontalHeaderLabels(
       {QStringLiteral("利用者精度 ± 標準誤差"), QStringLiteral("95% 区間"),
-       QStringLiteral("生産者精度 ± 標準誤差"), QStringLiteral("95% 区間"),
-       K("点（マップ）"), QStringLiteral("点（判読）")});
+       QStringLiteral("生産者精度 ± 標準誤差"), QStringLiteral("95% 区間"), K("点（マップ）"),
+       QStringLiteral("点（判読）")});
   tabPages->addTab(grdAccuracy, QStringLiteral("精度(&1)"));
 
   auto* areaPage = new QWidget;
   grdArea = Table(areaPage, "grdArea", kCodes + 1, 8);
   grdArea->setHorizontalHeaderLabels(
-      {K("マップの画素数"), QStringLiteral("推定面積の割合 ± 標準誤差"),
-       QStringLiteral("95% 区間"), QStringLiteral("推定画素数 ± 標準誤差"),
-       QStringLiteral("95% 区間"), K("マップ (ha)"), QStringLiteral("推定 (ha) ± 標準誤差"),
-       QStringLiteral("95% 区間 (ha)")});
+      {K("マップの画素数"), QStringLiteral("推定面積の割合 ± 標準誤差"), QStringLiteral("95% 区間"),
+       QStringLiteral("推定画素数 ± 標準誤差"), QStringLiteral("95% 区間"), K("マップ (ha)"),
+       QStringLiteral("推定 (ha) ± 標準誤差"), QStringLiteral("95% 区間 (ha)")});
   edtPixelSize = new QLineEdit(areaPage);
   edtPixelSize->setObjectName(QStringLiteral("edtPixelSize"));
   edtPixelSize->setMaximumWidth(80);
@@ -143,11 +142,11 @@ TfrmPointEstimates::TfrmPointEstimates(KanaWidth width, QWidget* parent)
   matrixLayout->addWidget(grdProportions, 1);
   tabPages->addTab(matrixPage, QStringLiteral("誤差行列(&3)"));
 
-  lblWhy->setText(K(
-      "画素を数えた面積はマップの誤りをそのまま含みますが、検証点からの推定は、判読で分かった"
-      "誤りの向きと量で面積と精度を直します。点はシーンの一部を無作為に選んだものなので、"
-      "推定には幅があり（標準誤差と 95% 区間）、全体精度も対角の点の数の割合ではなく、"
-      "各層の面積で重み付けして求めます。"));
+  lblWhy->setText(
+      K("画素を数えた面積はマップの誤りをそのまま含みますが、検証点からの推定は、判読で分かった"
+        "誤りの向きと量で面積と精度を直します。点はシーンの一部を無作為に選んだものなので、"
+        "推定には幅があり（標準誤差と 95% 区間）、全体精度も対角の点の数の割合ではなく、"
+        "各層の面積で重み付けして求めます。"));
 
   btnOk = new QPushButton(QStringLiteral("OK"), this);
   btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -175,8 +174,7 @@ QString TfrmPointEstimates::K(const char* fullWidth) const {
 }
 
 QString TfrmPointEstimates::Header(int code, bool reference) const {
-  if (code == 0)
-    return reference ? QStringLiteral("0 どれでもない") : K("0 カテゴリーなし");
+  if (code == 0) return reference ? QStringLiteral("0 どれでもない") : K("0 カテゴリーなし");
   return QStringLiteral("%1 %2").arg(code).arg(look_.names[static_cast<std::size_t>(code)]);
 }
 
@@ -222,8 +220,8 @@ void TfrmPointEstimates::Fill() {
     grdArea->setVerticalHeaderItem(slot, new QTableWidgetItem(chip, Header(code, true)));
     for (QTableWidget* t : {grdCounts, grdProportions}) {
       t->setVerticalHeaderItem(slot, new QTableWidgetItem(chip, Header(code, true)));
-      t->setHorizontalHeaderItem(slot,
-                                 new QTableWidgetItem(chip, Header(code, false).replace(' ', '\n')));
+      t->setHorizontalHeaderItem(
+          slot, new QTableWidgetItem(chip, Header(code, false).replace(' ', '\n')));
     }
   }
   grdArea->setVerticalHeaderItem(kCodes, new QTableWidgetItem(QStringLiteral("シーン全体")));
@@ -233,11 +231,10 @@ void TfrmPointEstimates::Fill() {
   }
 
   lblOverall->setText(
-      e.overall.value
-          ? QStringLiteral("全体精度 %1（標準誤差）、95% 区間 %2　判読した %3 点から")
-                .arg(EstimateText(e.overall), IntervalText(e.overall))
-                .arg(n.labelled)
-          : QStringLiteral("全体精度 —（判読した点がありません）"));
+      e.overall.value ? QStringLiteral("全体精度 %1（標準誤差）、95% 区間 %2　判読した %3 点から")
+                            .arg(EstimateText(e.overall), IntervalText(e.overall))
+                            .arg(n.labelled)
+                      : QStringLiteral("全体精度 —（判読した点がありません）"));
 
   // Accuracy by category, with the points behind each.
   std::array<int, kCodes> mapPoints{}, referencePoints{};
@@ -262,10 +259,9 @@ void TfrmPointEstimates::Fill() {
     grdArea->setItem(row, 1, Item(EstimateText(ce.areaShare)));
     grdArea->setItem(row, 2, Item(IntervalText(ce.areaShare)));
     grdArea->setItem(row, 3,
-                     Item(ce.areaPixels.value
-                              ? Pixels(ce.areaPixels.value) + QStringLiteral(" ± ") +
-                                    Pixels(ce.areaPixels.se)
-                              : QStringLiteral("—")));
+                     Item(ce.areaPixels.value ? Pixels(ce.areaPixels.value) +
+                                                    QStringLiteral(" ± ") + Pixels(ce.areaPixels.se)
+                                              : QStringLiteral("—")));
     grdArea->setItem(row, 4,
                      Item(ce.areaPixels.Low() && ce.areaPixels.High()
                               ? Pixels(ce.areaPixels.Low()) + QStringLiteral(" ～ ") +
@@ -329,8 +325,9 @@ void TfrmPointEstimates::Fill() {
     notes << QStringLiteral("層 %1 には判読した点がないため、推定から外しました。")
                  .arg(codes(n.withoutLabels));
   if (!n.CoversScene())
-    notes << QStringLiteral("推定に使った層はシーン全体を覆っていません（%1 / %2 画素）。"
-                            "面積の割合はその部分に対するものです。")
+    notes << QStringLiteral(
+                 "推定に使った層はシーン全体を覆っていません（%1 / %2 画素）。"
+                 "面積の割合はその部分に対するものです。")
                  .arg(n.coveredPixels)
                  .arg(n.scenePixels);
   lblNotes->setText(notes.join(QLatin1Char('\n')));

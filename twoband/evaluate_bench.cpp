@@ -72,9 +72,9 @@ void BM_PointEstimatesDialog(benchmark::State& state) {
   checkpoints::SampleSettings settings;
   settings.total = 1000;
   const BandPlane& map = w.form.data().CategoryMapCodes;
-  checkpoints::PointsFile points = checkpoints::DrawPoints(
-      map, w.form.data().FirstBandHeader,
-      checkpoints::PlanSample(checkpoints::CountStrata(map), settings), 1);
+  checkpoints::PointsFile points =
+      checkpoints::DrawPoints(map, w.form.data().FirstBandHeader,
+                              checkpoints::PlanSample(checkpoints::CountStrata(map), settings), 1);
   for (auto& p : points.points) p.reference = (p.stratum + p.number % 4) % 7;
   const std::string path = w.dir.file("points.csv");
   checkpoints::WritePointsFile(path, points);

@@ -261,9 +261,11 @@ class TwoBandMainForm : public QMainWindow {
   FileDialogState CategoryMapDialog;  // where category maps are saved
   FileDialogState ReferenceDialog;    // the reference data of the accuracy check
   FileDialogState AccuracyCsvDialog;  // where its tables are saved
-  FileDialogState PointsSaveDialog;       // where check points are written
-  FileDialogState PointsOpenDialog;       // the check points labelled or assessed
-  FileDialogState PointsReferenceDialog;  // the reference that labels them all
+  // The check points: where they are written, the file labelled or
+  // assessed, and the reference band that labels them all.
+  FileDialogState PointsSaveDialog;
+  FileDialogState PointsOpenDialog;
+  FileDialogState PointsReferenceDialog;
   FileDialogState ClassificationOpenDialog;
   FileDialogState ClassificationSaveDialog;
   // The version and scene-information dialogs, made when first shown.

@@ -81,8 +81,7 @@ void TwoBandMainForm::MakePointsItemClick() {
   const TwoBandData& d = *data_;
   PrepareSaveDialog(PointsSaveDialog, CategoryMapDialog.fileName, BandFolder());
   checkpoints::TfrmMakePoints dialog(modal_, kanaWidth(), PointsSaveDialog, this);
-  dialog.Start(d.CategoryMapCodes, d.FirstBandHeader,
-               LookOf(CategoryColorsOfTable(), edits));
+  dialog.Start(d.CategoryMapCodes, d.FirstBandHeader, LookOf(CategoryColorsOfTable(), edits));
   if (modal_.exec(dialog) == QDialog::Accepted) {
     // The labelling and the assessment start with the file just written.
     PointsOpenDialog.fileName = PointsSaveDialog.fileName;
@@ -94,8 +93,8 @@ namespace {
 // The points file chosen in the open dialog, read; none (with the message
 // shown) when it cannot be read, or when it names another scene than the
 // bands' and the student does not go on.
-std::optional<checkpoints::PointsFile> OpenPoints(Modal& modal, QWidget* parent,
-                                                  KanaWidth width, FileDialogState& dialog,
+std::optional<checkpoints::PointsFile> OpenPoints(Modal& modal, QWidget* parent, KanaWidth width,
+                                                  FileDialogState& dialog,
                                                   const HeaderBytes& firstHeader) {
   if (!modal.openFile(parent, dialog)) return std::nullopt;
   SetBusyCursor(true);
@@ -114,12 +113,12 @@ std::optional<checkpoints::PointsFile> OpenPoints(Modal& modal, QWidget* parent,
     if (!differ.empty()) {
       QStringList fields;
       for (const std::string& f : differ) fields << QString::fromStdString(f);
-      if (!modal.question(
-              parent, checkpoints::Kana(width, QStringLiteral(
-                                                   "この検証点ファイルは、開いているバンドとは別の"
-                                                   "シーンのものです（違う項目: %1）。\n"
-                                                   "それでも続けますか？"))
-                          .arg(fields.join(QStringLiteral(", ")))))
+      if (!modal.question(parent,
+                          checkpoints::Kana(
+                              width, QStringLiteral("この検証点ファイルは、開いているバンドとは別の"
+                                                    "シーンのものです（違う項目: %1）。\n"
+                                                    "それでも続けますか？"))
+                              .arg(fields.join(QStringLiteral(", ")))))
         return std::nullopt;
     }
   }
@@ -137,8 +136,7 @@ void TwoBandMainForm::LabelPointsItemClick() {
   // The teacher's filling starts at the sample scene's ground truth where
   // it is there.
   if (PointsReferenceDialog.fileName.isEmpty()) {
-    const QString truth =
-        QDir(BandFolder()).filePath(QString::fromLatin1(kSampleTruthFileName));
+    const QString truth = QDir(BandFolder()).filePath(QString::fromLatin1(kSampleTruthFileName));
     if (QFileInfo(truth).isFile())
       PointsReferenceDialog.fileName = truth;
     else
@@ -165,8 +163,8 @@ void TwoBandMainForm::PointEstimatesItemClick() {
           .arg(file->points.size())
           .arg(file->Labelled())
           .arg(SceneFilesText(d.PaintedScene));
-  dialog.Show(*file, d.CategoryMapCodes, d.FirstBandHeader,
-              LookOf(CategoryColorsOfTable(), edits), source);
+  dialog.Show(*file, d.CategoryMapCodes, d.FirstBandHeader, LookOf(CategoryColorsOfTable(), edits),
+              source);
   SetBusyCursor(false);
   modal_.exec(dialog);
 }

@@ -9,8 +9,8 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -254,8 +254,6 @@ TEST_P(CheckPoints, LabellingStopsPartWayAndGoesOnWhereItWasLeft) {
               Magnify(composite, {p.column - 1, p.line - 1}, 8, 248, 248));
     // Blind: nothing shown names the stratum the map gives the point.
     EXPECT_FALSE(dialog.lblPoint->text().contains(QStringLiteral("層")));
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     for (std::size_t i = 0; i < 8; ++i) {
       const int code = i == 3 ? (given[i] + 1) % 7 : given[i];
       if (i == 2)
@@ -343,9 +341,9 @@ TEST_P(CheckPoints, TheEstimatesAreTheCoresNumbers) {
   }
   checkpoints::WritePointsFile(path, points);
   const auto core = checkpoints::EstimateFromPoints(points, form->data().CategoryMapCodes);
-  const auto hectares = checkpoints::EstimateFromPoints(
-      points, form->data().CategoryMapCodes,
-      checkpoints::PixelHectares(30, form->data().FirstBandHeader));
+  const auto hectares =
+      checkpoints::EstimateFromPoints(points, form->data().CategoryMapCodes,
+                                      checkpoints::PixelHectares(30, form->data().FirstBandHeader));
 
   modal.open(QString::fromStdString(path));
   modal.then([&](QDialog& d) {
@@ -366,8 +364,8 @@ TEST_P(CheckPoints, TheEstimatesAreTheCoresNumbers) {
       EXPECT_EQ(cell(dialog.grdArea, row, 1), EstimateText(c.areaShare));
       for (int m = 0; m < 7; ++m)
         EXPECT_EQ(cell(dialog.grdCounts, row, m == 0 ? 6 : m - 1),
-                  QString::number(core.count[static_cast<std::size_t>(code)]
-                                            [static_cast<std::size_t>(m)]));
+                  QString::number(
+                      core.count[static_cast<std::size_t>(code)][static_cast<std::size_t>(m)]));
     }
     // Undefined is a dash: no reference point of a code, say.
     EXPECT_TRUE(dialog.lblNotes->text().contains(QStringLiteral("まだ判読していない 3 点")))
@@ -378,8 +376,7 @@ TEST_P(CheckPoints, TheEstimatesAreTheCoresNumbers) {
     EXPECT_FALSE(dialog.grdArea->isColumnHidden(6));
     EXPECT_TRUE(dialog.lblPixelSize->text().contains("0.36 ha"))
         << dialog.lblPixelSize->text().toStdString();
-    EXPECT_EQ(cell(dialog.grdArea, 2, 6),
-              EstimateText(hectares.categories[3].areaHectares, 1));
+    EXPECT_EQ(cell(dialog.grdArea, 2, 6), EstimateText(hectares.categories[3].areaHectares, 1));
     EXPECT_EQ(dialog.tabPages->count(), 3);
     dialog.btnOk->click();
   });
@@ -403,11 +400,12 @@ TEST_P(CheckPoints, AFileThatIsNoPointsFileOrOfAnotherSceneIsSaid) {
   PointsFile other = checkpoints::ReadPointsFile(MakePoints("other.csv", 10));
   other.scene = checkpoints::SceneTag(SceneHeader("SPOT1   "));
   checkpoints::WritePointsFile(dir.file("other.csv"), other);
+  const qsizetype dialogsBefore = modal.dialogs.size();
   modal.open(Path("other.csv")).no();
   ASSERT_TRUE(Choose(form->PointEstimatesItem));
   ASSERT_EQ(modal.questions.size(), 1);
   EXPECT_TRUE(modal.questions[0].contains("別の")) << modal.questions[0].toStdString();
-  EXPECT_TRUE(modal.dialogs.isEmpty());
+  EXPECT_EQ(modal.dialogs.size(), dialogsBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, CheckPoints,
@@ -415,7 +413,8 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, CheckPoints,
 
 void ExpectFits(QWidget& window) {
   const QRect screen = window.screen()->availableGeometry();
-  EXPECT_LE(window.width() + kFrameAllowanceWidth, screen.width()) << window.objectName().toStdString();
+  EXPECT_LE(window.width() + kFrameAllowanceWidth, screen.width())
+      << window.objectName().toStdString();
   EXPECT_LE(window.height() + kFrameAllowanceHeight, screen.height())
       << window.objectName().toStdString();
   const QSize least = window.minimumSizeHint();
@@ -428,7 +427,8 @@ TEST(AdditionDialogs, CheckPointDialogsFitTheScreen) {
   FileDialogState state;
   auto map = std::make_unique<BandPlane>();
   for (int y = 0; y < kBandHeight; ++y)
-    for (int x = 0; x < kBandWidth; ++x) map->line(y)[x] = static_cast<std::uint8_t>((x / 73 + y / 57) % 7);
+    for (int x = 0; x < kBandWidth; ++x)
+      map->line(y)[x] = static_cast<std::uint8_t>((x / 73 + y / 57) % 7);
   HeaderBytes header = SceneHeader("LANDSAT5");
   checkpoints::CategoryLook look;
   for (int k = 1; k < 7; ++k) {
