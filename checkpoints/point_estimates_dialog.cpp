@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "scene/ui.h"
@@ -131,10 +132,14 @@ TfrmPointEstimates::TfrmPointEstimates(KanaWidth width, QWidget* parent)
   grdCounts = Table(matrixPage, "grdCounts", kCodes + 1, kCodes + 1);
   grdProportions = Table(matrixPage, "grdProportions", kCodes + 1, kCodes + 1);
   auto* countsTitle =
-      new QLabel(K("判読した点の数（行: 判読＝参照、列: カテゴリーマップ）"), matrixPage);
+      new QLabel(K("判読した点の数（行: 判読＝参照、列: カテゴリーマップのコード）"), matrixPage);
   auto* proportionsTitle = new QLabel(
-      K("推定した面積の割合（各層の面積で重み付け。行: 判読＝参照、列: カテゴリーマップ）"),
+      K("推定した面積の割合（各層の面積で重み付け。行: 判読＝参照、列: カテゴリーマップのコード）"),
       matrixPage);
+  for (QTableWidget* t : {grdCounts, grdProportions}) {
+    t->horizontalHeader()->setMinimumSectionSize(56);
+    t->setMinimumHeight(20 * (kCodes + 1) + t->horizontalHeader()->sizeHint().height() + 24);
+  }
   auto* matrixLayout = new QVBoxLayout(matrixPage);
   matrixLayout->addWidget(countsTitle);
   matrixLayout->addWidget(grdCounts, 1);
@@ -220,8 +225,11 @@ void TfrmPointEstimates::Fill() {
     grdArea->setVerticalHeaderItem(slot, new QTableWidgetItem(chip, Header(code, true)));
     for (QTableWidget* t : {grdCounts, grdProportions}) {
       t->setVerticalHeaderItem(slot, new QTableWidgetItem(chip, Header(code, true)));
-      t->setHorizontalHeaderItem(
-          slot, new QTableWidgetItem(chip, Header(code, false).replace(' ', '\n')));
+      // The map's columns by code, with the name as the tooltip, so that
+      // both matrices show whole one above the other.
+      auto* column = new QTableWidgetItem(chip, QString::number(code));
+      column->setToolTip(Header(code, false));
+      t->setHorizontalHeaderItem(slot, column);
     }
   }
   grdArea->setVerticalHeaderItem(kCodes, new QTableWidgetItem(QStringLiteral("シーン全体")));
@@ -336,6 +344,24 @@ void TfrmPointEstimates::Fill() {
 QString TfrmPointEstimates::Cell(const QTableWidget* table, int row, int column) {
   const QTableWidgetItem* item = table->item(row, column);
   return item ? item->text() : QString();
+}
+
+QSize TfrmPointEstimates::sizeHint() const {
+  const QSize least = QDialog::sizeHint();
+  int width = 0;
+  for (const QTableWidget* t : {grdAccuracy, grdArea, grdCounts, grdProportions}) {
+    int w = t->verticalHeader()->sizeHint().width() + 2 * t->frameWidth() + 24;
+    for (int c = 0; c < t->columnCount(); ++c) {
+      if (t->isColumnHidden(c)) continue;
+      int column = t->horizontalHeader()->sectionSizeHint(c);
+      for (int r = 0; r < t->rowCount(); ++r)
+        if (const QTableWidgetItem* item = t->item(r, c))
+          column = std::max(column, t->fontMetrics().horizontalAdvance(item->text()) + 16);
+      w += column;
+    }
+    width = std::max(width, w);
+  }
+  return {std::max(least.width(), width + 40), std::max(least.height(), 620)};
 }
 
 void TfrmPointEstimates::showEvent(QShowEvent* event) {

@@ -55,6 +55,8 @@ class TfrmPointEstimates : public QDialog {
   QPushButton* btnOk = nullptr;
 
  protected:
+  // Wide enough for the widest table whole, where the screen allows.
+  QSize sizeHint() const override;
   void showEvent(QShowEvent* event) override;
 
  private:
