@@ -11,9 +11,10 @@
 // variance V(Y) = sum_h N_h^2 (1 - n_h/N_h) s2_yh / n_h; a ratio R = Y / X
 // as Y / X with variance
 //   V(R) = (1 / X^2) sum_h N_h^2 (1 - n_h/N_h) (s2_yh + R^2 s2_xh - 2 R s_xyh) / n_h,
-// the sample variances and covariance with divisor n_h - 1 (Stehman 2014,
-// eqs. 25 and 28, with the finite population correction 1 - n_h/N_h: a
-// stratum labelled whole adds no variance). Olofsson et al. leave the
+// the sample variances and covariance with divisor n_h - 1 (Stehman 2014:
+// eq. 25 and the combined ratio estimator beside it, with the finite
+// population correction 1 - n_h/N_h: a stratum labelled whole adds no
+// variance). Olofsson et al. leave the
 // correction out (their n_h/N_h is negligible); FinitePopulation::Ignored
 // gives their figures exactly.
 //

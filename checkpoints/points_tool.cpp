@@ -192,7 +192,11 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   if (!settings.total && !settings.targetSe) settings.total = kDefaultTotal;
   if (const auto problem = SettingsProblem(settings)) throw UsageError{*problem};
 
-  struct stat st {};
+  struct stat st {
+  }, mapSt{};
+  if (::stat(output->c_str(), &st) == 0 && ::stat(files.front().c_str(), &mapSt) == 0 &&
+      st.st_dev == mapSt.st_dev && st.st_ino == mapSt.st_ino)
+    throw FileFailure{*output, "is the map; not replaced"};
   if (!force && ::lstat(output->c_str(), &st) == 0)
     throw FileFailure{*output, "exists; not replaced (--force replaces it; its labels are lost)"};
   if (::stat(output->c_str(), &st) == 0 && S_ISDIR(st.st_mode))

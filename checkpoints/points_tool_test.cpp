@@ -119,6 +119,7 @@ TEST(PointsTool, RefusesBadInputNamingTheFileAndWritesNothing) {
       {{"make", small, "--out", out}, 1, small + ": not a band file of this suite's scene size"},
       {{"make", dir.file("none.dat"), "--out", out}, 1, "none.dat: no such file"},
       {{"label", out, "--from", map}, 1, "out.csv: no such file"},
+      {{"make", map, "--out", map, "--force"}, 1, map + ": is the map; not replaced"},
   };
   for (const auto& c : cases) {
     const ToolRun run = Points(c.args);

@@ -235,3 +235,25 @@ TEST(Sampling, UniformDrawCoversItsRangeEvenly) {
 
 }  // namespace
 }  // namespace quelvo::checkpoints
+
+namespace quelvo::checkpoints {
+namespace {
+
+// The points of a seed are part of the file format: a class that draws again
+// with the same seed, with any build, must get the same points.
+TEST(Sampling, ASeedsPointsStayTheSame) {
+  const BandPlane map = TinyStrataMap();
+  HeaderBytes header;
+  header.fill(' ');
+  SampleSettings s;
+  s.total = 60;
+  const PointsFile f = DrawPoints(map, header, PlanSample(CountStrata(map), s), 42);
+  std::string got;
+  for (int k = 0; k < 4; ++k)
+    got += std::to_string(f.points[k].column) + ',' + std::to_string(f.points[k].line) + ',' +
+           std::to_string(f.points[k].stratum) + ' ';
+  EXPECT_EQ(got, "186,263,2 374,288,2 195,338,2 38,3,0 ");
+}
+
+}  // namespace
+}  // namespace quelvo::checkpoints

@@ -9,7 +9,7 @@
 # cold starts) includes none: it measures the programs from outside.
 cd "$1" || exit 1
 LAYERS='scene
-scene/fuzz scene twoband
+scene/fuzz scene twoband checkpoints
 checkpoints scene
 assess scene checkpoints
 twoband scene assess checkpoints

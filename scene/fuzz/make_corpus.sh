@@ -73,3 +73,8 @@ var1 = 0.30000001192092896
 var2 = 6.2560053
 cov12 = 4.057437
 QCLS
+# Points files of check points: labelled, half-labelled, a spreadsheet's.
+printf 'point,column,line,stratum,stratum_pixels,reference,scene,note\n1,10,20,2,5000,3,satellite=LANDSAT7,"a, ""b""\nc"\n2,11,20,0,700,,satellite=LANDSAT7,\n' \
+  > "$out/points.csv"
+printf '\357\273\277reference,point,column,line,stratum,stratum_pixels\r\n0,1,512,400,6,1\r\n,2,1,1,0,204799\r\n' \
+  > "$out/points-crlf.csv"
