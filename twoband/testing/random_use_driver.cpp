@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "checkpoints/label_points_dialog.h"
 #include "checkpoints/make_points_dialog.h"
 #include "checkpoints/point_estimates_dialog.h"
+#include "checkpoints/points_file.h"
+#include "checkpoints/sampling.h"
 #include "scene/command.h"
 #include "scene/picture_widget.h"
 #include "scene/testing/band_fixture.h"
@@ -72,6 +75,23 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
   // a band of cloud (7) that is not assessed.
   const std::string truth = testing::WriteBand(
       dir.file("truth.dat"), [](int x, int y) { return y >= 350 ? 7 : Cluster(x, y) + 1; });
+  // Check points of the clusters, for labelling and assessing before the
+  // window has drawn any of its own.
+  {
+    auto map = std::make_unique<BandPlane>();
+    for (int y = 0; y < kBandHeight; ++y)
+      for (int x = 0; x < kBandWidth; ++x)
+        map->line(y)[x] = static_cast<std::uint8_t>(Cluster(x, y) + 1);
+    HeaderBytes blank;
+    blank.fill(' ');
+    checkpoints::SampleSettings settings;
+    settings.total = 30;
+    checkpoints::WritePointsFile(
+        dir.file("points.csv"),
+        checkpoints::DrawPoints(*map, blank,
+                                checkpoints::PlanSample(checkpoints::CountStrata(*map), settings),
+                                run.seed));
+  }
   const std::vector<std::string> badFiles = {
       testing::WriteBytes(dir.file("short.dat"), std::string(700, 'x')),
       testing::WriteBytes(dir.file("empty.dat"), ""),
