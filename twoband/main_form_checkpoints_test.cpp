@@ -411,6 +411,16 @@ TEST_P(CheckPoints, AFileThatIsNoPointsFileOrOfAnotherSceneIsSaid) {
 INSTANTIATE_TEST_SUITE_P(BothPrograms, CheckPoints,
                          ::testing::Values(Program::Tavisk, Program::Pelundra));
 
+TEST(CheckPointTexts, HalfWidthKatakanaAsThePrograms) {
+  using checkpoints::Kana;
+  for (const auto& [full, half] : {std::pair{"カテゴリーなし", "ｶﾃｺﾞﾘｰなし"},
+                                   {"ファイルのポイント", "ﾌｧｲﾙのﾎﾟｲﾝﾄ"},
+                                   {"ヴァ（0～6）", "ｳﾞｧ（0～6）"}}) {
+    EXPECT_EQ(Kana(KanaWidth::Half, QString::fromUtf8(full)), QString::fromUtf8(half));
+    EXPECT_EQ(Kana(KanaWidth::Full, QString::fromUtf8(full)), QString::fromUtf8(full));
+  }
+}
+
 void ExpectFits(QWidget& window) {
   const QRect screen = window.screen()->availableGeometry();
   EXPECT_LE(window.width() + kFrameAllowanceWidth, screen.width())
