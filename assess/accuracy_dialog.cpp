@@ -33,9 +33,9 @@ namespace quelvo {
 namespace {
 
 constexpr int kRowHeight = 20;
-constexpr int kRowHeaderWidth = 104;
+constexpr int kRowHeaderWidth = 90;
 // Between the table and the picture side by side.
-constexpr int kBodySpacing = 12;
+constexpr int kBodySpacing = 8;
 
 // Columns: the map codes 1..6, then 0 (no category), the row total, and the
 // producer's accuracy with its omission error. Rows: the reference classes
@@ -270,6 +270,9 @@ bool TfrmAccuracy::Tabbed() const {
 
 void TfrmAccuracy::SetTabbed(bool tabbed) {
   if (tabbed == Tabbed()) return;
+  // On its tab the picture keeps its whole size: the tabs then ask for it
+  // even while the table's page is in front.
+  pnlPicture->setMinimumSize(tabbed ? pnlPicture->sizeHint() : QSize(0, 0));
   if (tabbed) {
     tabBody->addTab(pnlTable, QStringLiteral("表(&T)"));
     tabBody->addTab(pnlPicture, QStringLiteral("誤差画像(&E)"));
@@ -286,9 +289,14 @@ void TfrmAccuracy::SetTabbed(bool tabbed) {
 
 void TfrmAccuracy::Arrange(QSize room) {
   SetTabbed(false);
+  layout()->invalidate();
   layout()->activate();
   const QSize wide = sizeHint();
   SetTabbed(wide.width() > room.width() || wide.height() > room.height());
+  // The tabs ask for their largest page: the size hint follows.
+  tabBody->updateGeometry();
+  layout()->invalidate();
+  layout()->activate();
 }
 
 QString TfrmAccuracy::K(const char* full, const char* half) const {

@@ -316,16 +316,22 @@ std::optional<std::string> WhyNotWritable(const CsvTarget& t) {
   return std::nullopt;
 }
 
-// Whether the file begins as this tool's CSV text does.
+// Whether the file begins as this tool's CSV text does (with the byte-order
+// mark, or without it as earlier versions wrote it).
 bool BeginsAsSummaryCsv(const std::string& path) {
   const std::string start = WithByteOrderMark("map,");
   std::string got(start.size(), '\0');
+  std::size_t n = 0;
   try {
     const ReadableFile file(path);
-    return file.regular() && file.ReadUpTo(got.data(), got.size()) == got.size() && got == start;
+    if (!file.regular()) return false;
+    n = file.ReadUpTo(got.data(), got.size());
   } catch (const FileReadError&) {
     return false;
   }
+  // Earlier files were written without the byte-order mark.
+  if (n < 4) return false;
+  return got.compare(0, 4, "map,") == 0 || (n == start.size() && got == start);
 }
 
 // The CSV file must not replace what the teacher needs, also through a link:

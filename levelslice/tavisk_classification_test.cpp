@@ -128,6 +128,7 @@ TEST_F(TaviskClassificationFile, ClosingWithUnsavedWorkAsksToSaveIt) {
   EXPECT_TRUE(f.close()) << "nothing to save: no question";
   f.show();
   Student(f, m);
+  ASSERT_TRUE(Choose(f.PaintCategoryMapItem));  // the file menu offered again
   // キャンセル keeps working; 保存 whose dialog is cancelled or whose save
   // fails keeps the window open too.
   m.answerCancel();

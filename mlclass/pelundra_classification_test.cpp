@@ -7,12 +7,15 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <array>
 #include <bit>
 #include <fstream>
 #include <regex>
 
 #include "mlclass/pelundra_main_form.h"
+#include "mlclass/reject_dialog.h"
 #include "scene/command.h"
 #include "scene/picture_widget.h"
 #include "scene/testing/band_fixture.h"
@@ -158,6 +161,30 @@ TEST_F(PelundraClassificationFile, OpeningReplaysTheTrainingAndKeepsTheStatistic
 
 // The file menu offers the save only with a category taking part that has
 // statistics of a training area or a file.
+// Closing: nothing asked while the work is saved as it is; a threshold
+// chosen since is unsaved work.
+TEST_F(PelundraClassificationFile, ClosingAsksOnlyForWorkNotSavedAsItIs) {
+  ScriptedModal m;
+  TMainForm f(m);
+  f.show();
+  Student(f, m);
+  ComputePaintAndSave(f, m, file);
+  EXPECT_TRUE(f.close());
+  f.show();
+  m.then([](QDialog& d) {
+    auto& dialog = dynamic_cast<TfrmRejectThreshold&>(d);
+    dialog.rbLevels[static_cast<std::size_t>(RejectLevel::P99)]->click();
+    dialog.btnOk->click();
+  });
+  ASSERT_TRUE(Choose(f.RejectThresholdItem));
+  m.answerCancel();
+  EXPECT_FALSE(f.close());
+  m.answerDontSave();
+  EXPECT_TRUE(f.close());
+  EXPECT_EQ(m.saveQuestions, QStringList({"分類を保存しますか？", "分類を保存しますか？"}));
+  EXPECT_TRUE(m.allAnswered());
+}
+
 TEST_F(PelundraClassificationFile, SaveIsOfferedWithATrainedCategoryTakingPart) {
   ScriptedModal m;
   TMainForm f(m);

@@ -764,7 +764,8 @@ TEST_F(PelundraWindow, RejectThresholdIsTheLastOperationItemAndChangesNothingEls
     std::function<void()> action;
     bool offered;
     // With a discriminant map computed, a new level computes it again: the
-    // window ends as after the computation.
+    // message line is the computation's (the window as a whole: the test
+    // ANewThresholdComputesTheComputedMapAgain).
     bool recomputes = false;
   };
   const Step steps[] = {
@@ -785,18 +786,13 @@ TEST_F(PelundraWindow, RejectThresholdIsTheLastOperationItemAndChangesNothingEls
                                 RejectLevel::None};
   RejectLevel kept = RejectLevel::None;
   std::size_t i = 0;
-  WindowState computed;
   QString computedMessage;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.action();
-    WindowState before = testing::Snapshot(form);
+    const WindowState before = testing::Snapshot(form);
     QString message = form.lblMessage->text();
-    if (step.recomputes) {
-      before = computed;
-      message = computedMessage;
-    }
-    computed = before;
+    if (step.recomputes) message = computedMessage;
     computedMessage = message;
     if (!step.offered) {
       EXPECT_FALSE(Choose(form.RejectThresholdItem));
@@ -814,7 +810,9 @@ TEST_F(PelundraWindow, RejectThresholdIsTheLastOperationItemAndChangesNothingEls
     ASSERT_TRUE(Choose(form.RejectThresholdItem));
     if (ok) kept = level;
     EXPECT_EQ(form.RejectThreshold, kept);
-    EXPECT_EQ(testing::Snapshot(form), before);
+    if (!step.recomputes) {
+      EXPECT_EQ(testing::Snapshot(form), before);
+    }
     EXPECT_EQ(form.lblMessage->text(), message);
     EXPECT_FALSE(BusyCursorShown());
   }
@@ -882,6 +880,7 @@ TEST_F(PelundraWindow, ANewThresholdComputesTheComputedMapAgain) {
     ASSERT_TRUE(Choose(form.RejectThresholdItem));
     EXPECT_EQ(Map().at(0, 0), 9);
   }
+  ASSERT_TRUE(Choose(form.ImageItem));
   ASSERT_TRUE(Choose(form.TrainingAreaItem));
   Train(form.shpBlue, {20, 30}, {150, 370});
   const WindowState training = testing::Snapshot(form);
@@ -957,6 +956,10 @@ TEST_F(PelundraWindow, MapWithAThresholdGivesNoCategoryWhereTheWinnerRejects) {
   // Back to "なし": the next map is the plain one again.
   ASSERT_TRUE(Choose(form.ImageItem));
   ChooseThreshold(RejectLevel::None);
+  // The computed map follows at once (and shows again): the plain one.
+  EXPECT_EQ(Map().codes, plain.codes);
+  EXPECT_EQ(form.LastMapReject, RejectLevel::None);
+  ASSERT_TRUE(Choose(form.ImageItem));
   ASSERT_TRUE(Choose(form.TrainingAreaItem));
   for (ColorSwatch* s : {form.shpBlue, form.shpGreen}) ASSERT_TRUE(MouseUpOn(s));
   Train(form.shpRed, {350, 100}, {500, 390});

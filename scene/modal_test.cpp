@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -130,10 +131,12 @@ TEST(QtModal, OpenDialogStartsInItsFolderThenAtTheLastFile) {
 // at a folder of its own.
 TEST(QtModal, TheFileDialogsWriteNothingToTheUsersConfiguration) {
   const std::string config = qEnvironmentVariable("XDG_CONFIG_HOME").toStdString();
-  if (config.empty()) GTEST_SKIP() << "needs XDG_CONFIG_HOME (ctest: scene_dialogs_keep_nothing)";
-  std::filesystem::remove_all(config);
-  std::filesystem::create_directories(config);
+  if (!config.empty()) {
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(config);
+  }
   TempDir dir;
+  testing::WriteBytes(dir.file("band.dat"), "x");  // a folder with something to list
   QtModal modal;
   for (const bool save : {false, true}) {
     FileDialogState state;
@@ -146,8 +149,14 @@ TEST(QtModal, TheFileDialogsWriteNothingToTheUsersConfiguration) {
     EXPECT_FALSE(save ? modal.saveFile(nullptr, state) : modal.openFile(nullptr, state));
   }
   QCoreApplication::processEvents();
-  EXPECT_TRUE(std::filesystem::is_empty(config))
-      << std::filesystem::directory_iterator(config)->path();
+  if (!config.empty()) {
+    EXPECT_TRUE(std::filesystem::is_empty(config))
+        << std::filesystem::directory_iterator(config)->path();
+  }
+  // Wherever the user's configuration lies, Qt's settings are kept nowhere.
+  EXPECT_TRUE(QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+                  .fileName()
+                  .startsWith(QStringLiteral("/dev/null/")));
 }
 
 // The question on closing with unsaved work: three buttons, 保存 the

@@ -1,12 +1,16 @@
 // The evaluation menu's commands at full scene size, as the student waits for
 // them: "精度評価(&A)..." from reading the reference to the dialog built, shown
 // and painted once (it should fit in one 60 Hz frame, 16.7 ms), and
-// "ｶﾃｺﾞﾘｰﾏｯﾌﾟ保存(&M)..." writing the map (bound by the disk's flush).
+// "ｶﾃｺﾞﾘｰﾏｯﾌﾟ保存(&M)..." writing the map (bound by the disk's flush), and
+// "検証点で精度評価(&V)..." from reading 1,000 labelled points to the
+// estimates dialog shown and painted once.
 #include <benchmark/benchmark.h>
 
 #include <QDialog>
 #include <QGroupBox>
 
+#include "checkpoints/points_file.h"
+#include "checkpoints/sampling.h"
 #include "scene/command.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/scripted_modal.h"
@@ -62,6 +66,28 @@ void BM_SaveCategoryMap(benchmark::State& state) {
   SetBusyCursor(false);
 }
 BENCHMARK(BM_SaveCategoryMap)->Unit(benchmark::kMillisecond);
+
+void BM_PointEstimatesDialog(benchmark::State& state) {
+  PaintedWindow w;
+  checkpoints::SampleSettings settings;
+  settings.total = 1000;
+  const BandPlane& map = w.form.data().CategoryMapCodes;
+  checkpoints::PointsFile points =
+      checkpoints::DrawPoints(map, w.form.data().FirstBandHeader,
+                              checkpoints::PlanSample(checkpoints::CountStrata(map), settings), 1);
+  for (auto& p : points.points) p.reference = (p.stratum + p.number % 4) % 7;
+  const std::string path = w.dir.file("points.csv");
+  checkpoints::WritePointsFile(path, points);
+  for (auto _ : state) {
+    w.modal.open(QString::fromStdString(path)).then([](QDialog& dialog) {
+      dialog.repaint();
+      dialog.accept();
+    });
+    w.form.PointEstimatesItemClick();
+  }
+  SetBusyCursor(false);
+}
+BENCHMARK(BM_PointEstimatesDialog)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quelvo

@@ -227,6 +227,7 @@ void TwoBandMainForm::CreateEvaluateMenu() {
   AccuracyItem = AddItem(EvaluateMenu, "AccuracyItem", QStringLiteral("精度評価(&A)..."), false);
   SaveCategoryMapItem =
       AddItem(EvaluateMenu, "SaveCategoryMapItem", QStringLiteral("ｶﾃｺﾞﾘｰﾏｯﾌﾟ保存(&M)..."), false);
+  CreateCheckPointItems();
   N2 = EvaluateMenu->addSeparator();
   N2->setObjectName(QStringLiteral("N2"));
   CategoryStatisticsItem =
@@ -271,6 +272,9 @@ void TwoBandMainForm::ConnectCommands() {
   Connect(PaintCategoryMapItem, [this] { PaintCategoryMapItemClick(); });
   Connect(AccuracyItem, [this] { AccuracyItemClick(); });
   Connect(SaveCategoryMapItem, [this] { SaveCategoryMapItemClick(); });
+  Connect(MakePointsItem, [this] { MakePointsItemClick(); });
+  Connect(LabelPointsItem, [this] { LabelPointsItemClick(); });
+  Connect(PointEstimatesItem, [this] { PointEstimatesItemClick(); });
   Connect(CategoryStatisticsItem, [this] { CategoryStatisticsItemClick(); });
   Connect(About1, [this] { quelvo::About1Click(modal_, AboutBox()); });
   Connect(InfoItem, [this] { quelvo::InfoItemClick(modal_, frmInfo(), data_->Header, true); });

@@ -150,6 +150,12 @@ class TwoBandMainForm : public QMainWindow {
   // The evaluation menu.
   void AccuracyItemClick();
   void SaveCategoryMapItemClick();
+  // Check points (twoband/main_form_checkpoints.cpp): drawn from the painted
+  // map, labelled by eye over the composite, and the painted map assessed
+  // with them.
+  void MakePointsItemClick();
+  void LabelPointsItemClick();
+  void PointEstimatesItemClick();
   void imgMapOverlayMouseDown(int X, int Y);
   void imgMapOverlayMouseMove(int X, int Y);
   void imgMapOverlayMouseUp(int X, int Y);
@@ -255,6 +261,12 @@ class TwoBandMainForm : public QMainWindow {
   QMenu* EvaluateMenu = nullptr;
   QAction* AccuracyItem = nullptr;
   QAction* SaveCategoryMapItem = nullptr;
+  // The check points: drawing them and the assessment with them once a map
+  // is painted; labelling whenever the menu is offered.
+  QAction* N3 = nullptr;
+  QAction* MakePointsItem = nullptr;
+  QAction* LabelPointsItem = nullptr;
+  QAction* PointEstimatesItem = nullptr;
   QAction* N2 = nullptr;
   // "ｶﾃｺﾞﾘｰ統計(&S)...": enabled once a category exists (the program says
   // when: a box set, a training area taken).
@@ -271,6 +283,11 @@ class TwoBandMainForm : public QMainWindow {
   // The accuracy dialog's choice to assess the reference codes outside 1..6
   // as no category: off at the start, kept for the run.
   bool AccuracyOtherAsNone = false;
+  // The check points: where they are written, the file labelled or
+  // assessed, and the reference band that labels them all.
+  FileDialogState PointsSaveDialog;
+  FileDialogState PointsOpenDialog;
+  FileDialogState PointsReferenceDialog;
   FileDialogState ClassificationOpenDialog;
   FileDialogState ClassificationSaveDialog;
   // The version and scene-information dialogs, made when first shown.
@@ -373,6 +390,7 @@ class TwoBandMainForm : public QMainWindow {
   void CreateCategoryGroup(QWidget* parent);
   void CreateMenus();
   void CreateEvaluateMenu();
+  void CreateCheckPointItems();
   void AddProgramItems();
   void ConnectCommands();
   // Every control a state row may name, by object name; checks the rows.
@@ -394,6 +412,9 @@ class TwoBandMainForm : public QMainWindow {
   // with a painted map, but not after a failed computation. The category
   // statistics item is the programs' own business.
   void UpdateEvaluateMenu();
+  // The check-point items: drawing and assessing with a map offered, the
+  // labelling whenever the menu offers more than the category statistics.
+  void UpdateCheckPointItems(bool mapOffered);
   // The folder of the band file read last, where the evaluation's file
   // dialogs start the first time.
   QString BandFolder() const;

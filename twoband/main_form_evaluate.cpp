@@ -29,6 +29,7 @@ void TwoBandMainForm::UpdateEvaluateMenu() {
   const bool mapOffered = d.MapPaintedSinceOpen && !onlyStatistics_;
   AccuracyItem->setEnabled(mapOffered);
   SaveCategoryMapItem->setEnabled(mapOffered);
+  UpdateCheckPointItems(mapOffered);
 }
 
 void TwoBandMainForm::OfferOnlyStatistics(bool only) {

@@ -173,6 +173,12 @@ TEST_P(TwoBandWindow, StartsWithItsControlsAndMenus) {
   want = want.mid(0, help) +
          QStringList{"評価(&E) -", "  精度評価(&A)... -", "  ｶﾃｺﾞﾘｰﾏｯﾌﾟ保存(&M)... -", "  ----"} +
          want.mid(help);
+  // The check points, an addition, after the map's save and a separator.
+  const qsizetype mapSave = want.indexOf("  ｶﾃｺﾞﾘｰﾏｯﾌﾟ保存(&M)... -");
+  want.insert(mapSave + 1, "  検証点で精度評価(&V)... -");
+  want.insert(mapSave + 1, "  検証点の判読(&I)... -");
+  want.insert(mapSave + 1, "  検証点の作成(&P)... -");
+  want.insert(mapSave + 1, "  ----");
   // The category statistics, an addition, after the separator.
   want.insert(want.indexOf("ﾍﾙﾌﾟ(&H)"), "  ｶﾃｺﾞﾘｰ統計(&S)... -");
   // The classification files, an addition, after the picture export.

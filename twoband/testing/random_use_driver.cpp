@@ -5,13 +5,20 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "assess/accuracy_dialog.h"
+#include "checkpoints/label_points_dialog.h"
+#include "checkpoints/make_points_dialog.h"
+#include "checkpoints/point_estimates_dialog.h"
+#include "checkpoints/points_file.h"
+#include "checkpoints/sampling.h"
 #include "scene/command.h"
 #include "scene/magnifier_window.h"
 #include "scene/picture_widget.h"
@@ -69,6 +76,23 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
   // a band of cloud (7) that is not assessed.
   const std::string truth = testing::WriteBand(
       dir.file("truth.dat"), [](int x, int y) { return y >= 350 ? 7 : Cluster(x, y) + 1; });
+  // Check points of the clusters, for labelling and assessing before the
+  // window has drawn any of its own.
+  {
+    auto map = std::make_unique<BandPlane>();
+    for (int y = 0; y < kBandHeight; ++y)
+      for (int x = 0; x < kBandWidth; ++x)
+        map->line(y)[x] = static_cast<std::uint8_t>(Cluster(x, y) + 1);
+    HeaderBytes blank;
+    blank.fill(' ');
+    checkpoints::SampleSettings settings;
+    settings.total = 30;
+    checkpoints::WritePointsFile(
+        dir.file("points.csv"),
+        checkpoints::DrawPoints(*map, blank,
+                                checkpoints::PlanSample(checkpoints::CountStrata(*map), settings),
+                                run.seed));
+  }
   const std::vector<std::string> badFiles = {
       testing::WriteBytes(dir.file("short.dat"), std::string(700, 'x')),
       testing::WriteBytes(dir.file("empty.dat"), ""),
@@ -149,11 +173,13 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
         modal.answerSave().cancelSave();
         action = "exit, save cancelled";
       }
-      testing::Choose(form.ExitItem);
+      // Exit is offered where the file menu is; else nothing happens.
+      const bool exited = testing::Choose(form.ExitItem);
       SCOPED_TRACE(action);
-      ASSERT_EQ(static_cast<int>(modal.saveQuestions.size()), questionsBefore + (unsaved ? 1 : 0));
-      ASSERT_EQ(form.isVisible(), unsaved);
-      if (!unsaved) {
+      ASSERT_EQ(static_cast<int>(modal.saveQuestions.size()),
+                questionsBefore + (exited && unsaved ? 1 : 0));
+      ASSERT_EQ(form.isVisible(), !exited || unsaved);
+      if (!form.isVisible()) {
         form.show();  // nothing to lose: closed at once; the run goes on in a new window
         action += " (nothing to save: closed)";
       }
@@ -225,6 +251,61 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
             dialog.btnOk->click();
           });
         }
+      } else if (item == form.MakePointsItem) {
+        // Some settings, then the file written (or replaced, when the
+        // question is answered yes), or the dialog cancelled.
+        const int total = rnd.Uniform(0, 80), minimum = rnd.Uniform(0, 6);
+        const bool target = rnd.Chance(30), save = rnd.Chance(70), yes = rnd.Chance(60);
+        modal.then([&, total, minimum, target, save, yes](QDialog& d) {
+          auto& dialog = dynamic_cast<checkpoints::TfrmMakePoints&>(d);
+          dialog.edtTotal->setText(QString::number(total));
+          dialog.edtMinimum->setText(QString::number(minimum));
+          if (target) dialog.rdoTarget->click();
+          if (save && dialog.btnSave->isEnabled()) {
+            modal.save(QString::fromStdString(dir.file("points")));
+            yes ? modal.yes() : modal.no();  // asked when the file exists
+            dialog.btnSave->click();
+            modal.saveAnswers.clear();
+            modal.questionAnswers.clear();
+          }
+          if (dialog.isVisible()) dialog.btnCancel->click();
+        });
+      } else if (item == form.LabelPointsItem || item == form.PointEstimatesItem) {
+        // The points made last (when there are), or any other file; the
+        // question of another scene answered yes.
+        if (rnd.Chance(15)) {
+          modal.cancelOpen();
+        } else {
+          modal.open(QString::fromStdString(rnd.Chance(75) ? dir.file("points.csv") : anyFile()));
+          modal.yes();
+          const std::uint64_t presses = rnd.Next();
+          modal.then([&, presses](QDialog& d) {
+            if (auto* label = dynamic_cast<checkpoints::TfrmLabelPoints*>(&d)) {
+              std::uint64_t p = presses;
+              for (int i = 0; i < 6; ++i, p /= 11) {
+                const int press = static_cast<int>(p % 11);
+                if (press <= 6) {
+                  label->btnCodes[static_cast<std::size_t>(press)]->click();
+                } else if (press == 7) {
+                  label->btnBack->click();
+                } else if (press == 8) {
+                  label->btnNext->click();
+                } else if (press == 9) {
+                  label->btnSkip->click();
+                } else {
+                  modal.open(QString::fromStdString(truth));
+                  modal.yes();
+                  label->btnFill->click();
+                  modal.openAnswers.clear();
+                  modal.questionAnswers.clear();
+                }
+              }
+              label->btnClose->click();
+            } else {
+              dynamic_cast<checkpoints::TfrmPointEstimates&>(d).btnOk->click();
+            }
+          });
+        }
       } else if (item == form.About1 || item == form.InfoItem ||
                  item->objectName() == "GuideItem") {
         if (rnd.Chance(50))
@@ -265,7 +346,8 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
       ASSERT_TRUE(readErrors.count(e) || e.endsWith("は整数ではありません") ||
                   e.startsWith("分類ファイル ") || e.startsWith("分類ﾌｧｲﾙ ") ||
                   e.contains("は参照データではありません") ||
-                  e.contains("は参照ﾃﾞｰﾀではありません"))
+                  e.contains("は参照ﾃﾞｰﾀではありません") || e.startsWith("検証点ファイル ") ||
+                  e.startsWith("検証点ﾌｧｲﾙ "))
           << e.toStdString();
     // A computation of the discriminant map leaves the failure mark exactly
     // when it reported an error; a new training phase takes it away.
@@ -300,6 +382,8 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
     ASSERT_EQ(Usable(form.EvaluateMenu), Usable(form.ViewMenu) || failed);
     ASSERT_EQ(form.SaveCategoryMapItem->isEnabled(), form.data().MapPaintedSinceOpen && !failed);
     ASSERT_EQ(form.AccuracyItem->isEnabled(), form.data().MapPaintedSinceOpen && !failed);
+    ASSERT_EQ(form.MakePointsItem->isEnabled(), form.data().MapPaintedSinceOpen && !failed);
+    ASSERT_EQ(form.PointEstimatesItem->isEnabled(), form.data().MapPaintedSinceOpen && !failed);
     if (failed) {
       // That state is Pelundra's training state, as the failure left it.
       ASSERT_TRUE(trainingAreaItem && discriminantItem);

@@ -99,10 +99,11 @@ std::string EvaluationState(TwoBandMainForm& f) {
   if (f.EvaluateMenu->isEnabled() && f.EvaluateMenu->menuAction()->isEnabled())
     enabled << f.EvaluateMenu->objectName();
   // The category statistics item follows the categories, not the map; the
-  // tables watch it on its own.
+  // tables watch it on its own. The check-point items have tests of their own.
+  const QList<QAction*> apart = {f.CategoryStatisticsItem, f.MakePointsItem, f.LabelPointsItem,
+                                 f.PointEstimatesItem};
   for (QAction* a : f.EvaluateMenu->actions())
-    if (!a->isSeparator() && a != f.CategoryStatisticsItem && a->isEnabled())
-      enabled << a->objectName();
+    if (!a->isSeparator() && !apart.contains(a) && a->isEnabled()) enabled << a->objectName();
   return enabled.join(' ').toStdString();
 }
 

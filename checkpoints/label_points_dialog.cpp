@@ -1,0 +1,326 @@
+#include "checkpoints/label_points_dialog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+
+#include "scene/command.h"
+#include "scene/magnifier.h"
+#include "scene/modal.h"
+#include "scene/picture_widget.h"
+#include "scene/ui.h"
+#include "scene/window_fit.h"
+
+namespace quelvo::checkpoints {
+
+namespace {
+
+constexpr Color kMarkDark = kBlack;
+constexpr Color kMarkLight = RGB(255, 255, 0);  // yellow
+
+// An outline of the rectangle [left, right] x [top, bottom], clipped.
+void Frame(Bitmap& b, int left, int top, int right, int bottom, Color c) {
+  for (int x = left; x <= right; ++x) {
+    b.setPixel(x, top, c);
+    b.setPixel(x, bottom, c);
+  }
+  for (int y = top; y <= bottom; ++y) {
+    b.setPixel(left, y, c);
+    b.setPixel(right, y, c);
+  }
+}
+
+}  // namespace
+
+Bitmap OverviewPicture(const Bitmap& composite, int column, int line) {
+  Bitmap overview(kOverviewWidth, kOverviewHeight);
+  if (composite.width() >= kBandWidth && composite.height() >= kBandHeight)
+    for (int y = 0; y < kOverviewHeight; ++y) {
+      const Color* from = composite.row(2 * y);
+      Color* to = overview.row(y);
+      for (int x = 0; x < kOverviewWidth; ++x) to[x] = from[2 * x];
+    }
+  // The part the magnified view shows, framed in yellow over black so that it
+  // shows on any cover, and a cross on the point.
+  const int cx = (column - 1) / 2, cy = (line - 1) / 2;
+  const int half = (kMagnifiedPixels / 2 + 1) / 2;
+  Frame(overview, cx - half - 1, cy - half - 1, cx + half + 1, cy + half + 1, kMarkDark);
+  Frame(overview, cx - half, cy - half, cx + half, cy + half, kMarkLight);
+  for (int d = -3; d <= 3; ++d) {
+    if (d == 0) continue;
+    overview.setPixel(cx + d, cy, kMarkLight);
+    overview.setPixel(cx, cy + d, kMarkLight);
+  }
+  return overview;
+}
+
+TfrmLabelPoints::TfrmLabelPoints(Modal& modal, KanaWidth width, FileDialogState& referenceDialog,
+                                 QWidget* parent)
+    : QDialog(parent), modal_(modal), width_(width), referenceDialog_(referenceDialog) {
+  setObjectName(QStringLiteral("frmLabelPoints"));
+  setWindowTitle(QStringLiteral("検証点の判読"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+
+  const auto label = [this](const char* name) {
+    auto* l = new QLabel(this);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+  };
+  lblPoint = label("lblPoint");
+  lblProgress = label("lblProgress");
+  QFont big = lblProgress->font();
+  big.setPixelSize(16);
+  big.setBold(true);
+  lblProgress->setFont(big);
+  lblLabel = label("lblLabel");
+  lblLabel->setWordWrap(true);
+
+  auto* magnifiedPanel = new QWidget(this);
+  magnifiedPanel->setFixedSize(kMagnifiedSize, kMagnifiedSize);
+  imgMagnified = new PictureWidget(magnifiedPanel, QStringLiteral("imgMagnified"), 0, 0,
+                                   kMagnifiedSize, kMagnifiedSize);
+  auto* overviewPanel = new QWidget(this);
+  overviewPanel->setFixedSize(kOverviewWidth, kOverviewHeight);
+  imgOverview = new PictureWidget(overviewPanel, QStringLiteral("imgOverview"), 0, 0,
+                                  kOverviewWidth, kOverviewHeight);
+
+  auto* codes = new QVBoxLayout;
+  codes->setSpacing(4);
+  auto* question = label("lblQuestion");
+  question->setText(K("この点の土地被覆は？（キー 1～6、0）"));
+  codes->addWidget(question);
+  for (int k = 1; k <= kCodes; ++k) {
+    const int code = k % kCodes;  // 1..6, then 0
+    auto* button = new QPushButton(this);
+    button->setObjectName(QStringLiteral("btnCode%1").arg(code));
+    button->setAutoDefault(false);
+    button->setMinimumHeight(26);
+    button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 6px;"));
+    connect(button, &QPushButton::clicked, this, [this, code] { GiveLabel(code); });
+    btnCodes[static_cast<std::size_t>(code)] = button;
+    codes->addWidget(button);
+  }
+  codes->addStretch(1);
+
+  const auto button = [this](const char* name, const QString& text) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setMinimumSize(75, 24);
+    return b;
+  };
+  btnBack = button("btnBack", QStringLiteral("< 戻る(&B)"));
+  btnSkip = button("btnSkip", QStringLiteral("とばす(&K)"));
+  btnNext = button("btnNext", QStringLiteral("次へ(&N) >"));
+  btnFill = button("btnFill", K("参照データで埋める(&R)..."));
+  btnFill->setToolTip(
+      K("教師用: 参照データのバンドファイル（サンプルシーンでは sample_truth.dat）の"
+        "コードで、すべての点の判読を埋めます。１～６はそのまま、それ以外は０。"));
+  btnClose = button("btnClose", QStringLiteral("閉じる"));
+  connect(btnBack, &QPushButton::clicked, this, &TfrmLabelPoints::BackClick);
+  connect(btnSkip, &QPushButton::clicked, this, &TfrmLabelPoints::SkipClick);
+  connect(btnNext, &QPushButton::clicked, this, &TfrmLabelPoints::NextClick);
+  connect(btnFill, &QPushButton::clicked, this, &TfrmLabelPoints::FillFromReferenceClick);
+  connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+
+  auto* note = label("lblNote");
+  note->setWordWrap(true);
+  note->setText(
+      K("左の拡大図の中央の枠の画素が判読する点です（表示中のカラー合成、８倍）。"
+        "右上の図は、その点がシーンのどこにあるかを示します。マップのカテゴリーは"
+        "見せません。判読は答えるたびにファイルに保存されます。"));
+
+  auto* pictures = new QGridLayout;
+  pictures->setHorizontalSpacing(12);
+  pictures->addWidget(magnifiedPanel, 0, 0, 2, 1, Qt::AlignTop);
+  pictures->addWidget(overviewPanel, 0, 1, Qt::AlignTop);
+  auto* info = new QVBoxLayout;
+  info->addWidget(lblProgress);
+  info->addWidget(lblPoint);
+  info->addWidget(lblLabel);
+  info->addStretch(1);
+  pictures->addLayout(info, 1, 1);
+  pictures->addLayout(codes, 0, 2, 2, 1);
+  pictures->setColumnMinimumWidth(2, 200);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnFill);
+  buttons->addStretch(1);
+  buttons->addWidget(btnBack);
+  buttons->addWidget(btnSkip);
+  buttons->addWidget(btnNext);
+  buttons->addSpacing(12);
+  buttons->addWidget(btnClose);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->addLayout(pictures, 1);
+  layout->addWidget(note);
+  layout->addLayout(buttons);
+}
+
+QString TfrmLabelPoints::K(const char* fullWidth) const {
+  return Kana(width_, QString::fromUtf8(fullWidth));
+}
+
+void TfrmLabelPoints::Start(const Bitmap& composite, const CategoryLook& look, const QString& path,
+                            PointsFile file) {
+  composite_ = composite;
+  look_ = look;
+  path_ = path;
+  file_ = std::move(file);
+  for (int code = 0; code < kCodes; ++code) {
+    QPushButton* b = btnCodes[static_cast<std::size_t>(code)];
+    b->setIcon(code == 0 ? QIcon() : ColorChip(look.colors[static_cast<std::size_t>(code)]));
+    b->setText(code == 0 ? QStringLiteral("0  どれでもない／わからない")
+                         : QStringLiteral("%1  %2").arg(code).arg(
+                               look.names[static_cast<std::size_t>(code)]));
+  }
+  const int first = NextUnlabelled(-1);
+  current_ = first >= 0 ? first : 0;
+  ShowPoint();
+}
+
+int TfrmLabelPoints::NextUnlabelled(int after) const {
+  const int n = static_cast<int>(file_.points.size());
+  for (int i = 1; i <= n; ++i) {
+    const int index = ((after + i) % n + n) % n;
+    if (index == after) continue;
+    if (!file_.points[static_cast<std::size_t>(index)].reference) return index;
+  }
+  return -1;
+}
+
+void TfrmLabelPoints::ShowPoint() {
+  const int n = static_cast<int>(file_.points.size());
+  lblProgress->setText(QStringLiteral("%1 / %2").arg(file_.Labelled()).arg(n));
+  for (QPushButton* b : btnCodes) b->setEnabled(n > 0);
+  btnBack->setEnabled(n > 1);
+  btnNext->setEnabled(n > 1);
+  btnSkip->setEnabled(n > 1);
+  if (n == 0) {
+    lblPoint->setText(K("このファイルには点がありません。"));
+    lblLabel->clear();
+    return;
+  }
+  const CheckPoint& p = file_.points[static_cast<std::size_t>(current_)];
+  lblPoint->setText(K("点 %1（列 %2、行 %3）　ファイルの %4 番目")
+                        .arg(p.number)
+                        .arg(p.column)
+                        .arg(p.line)
+                        .arg(current_ + 1));
+  QString state;
+  if (p.reference) {
+    const int code = *p.reference;
+    state = code == 0
+                ? K("判読済み: 0 どれでもない／わからない")
+                : K("判読済み: %1 %2").arg(code).arg(look_.names[static_cast<std::size_t>(code)]);
+    state += K("（別のボタンで直せます）");
+  } else {
+    state = K("まだ判読していません。");
+  }
+  if (file_.Unlabelled() == 0) state += K("\nすべての点を判読しました。「閉じる」で終わります。");
+  lblLabel->setText(state);
+  imgMagnified->assign(
+      Magnify(composite_, {p.column - 1, p.line - 1}, kLabelZoom, kMagnifiedSize, kMagnifiedSize));
+  imgMagnified->update();
+  imgOverview->assign(OverviewPicture(composite_, p.column, p.line));
+  imgOverview->update();
+}
+
+void TfrmLabelPoints::Write() {
+  const std::string path = QFile::encodeName(path_).toStdString();
+  try {
+    WritePointsFile(path, file_);
+  } catch (const QuelvoError& failure) {
+    throw SaveFailure(failure, path);
+  }
+}
+
+void TfrmLabelPoints::GiveLabel(int code) {
+  RunCommand(modal_, this, width_, [this, code] {
+    if (file_.points.empty()) return;
+    CheckPoint& p = file_.points[static_cast<std::size_t>(current_)];
+    const std::optional<int> before = p.reference;
+    p.reference = code;
+    try {
+      Write();
+    } catch (...) {
+      p.reference = before;
+      ShowPoint();
+      throw;
+    }
+    const int next = NextUnlabelled(current_);
+    if (next >= 0) current_ = next;
+    ShowPoint();
+  });
+}
+
+void TfrmLabelPoints::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key >= Qt::Key_0 && key < Qt::Key_0 + kCodes && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    GiveLabel(key - Qt::Key_0);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TfrmLabelPoints::BackClick() {
+  const int n = static_cast<int>(file_.points.size());
+  if (n == 0) return;
+  current_ = (current_ + n - 1) % n;
+  ShowPoint();
+}
+
+void TfrmLabelPoints::NextClick() {
+  const int n = static_cast<int>(file_.points.size());
+  if (n == 0) return;
+  current_ = (current_ + 1) % n;
+  ShowPoint();
+}
+
+void TfrmLabelPoints::SkipClick() {
+  const int next = NextUnlabelled(current_);
+  if (next >= 0) {
+    current_ = next;
+  } else {
+    NextClick();
+    return;
+  }
+  ShowPoint();
+}
+
+void TfrmLabelPoints::FillFromReferenceClick() {
+  RunCommand(modal_, this, width_, [this] {
+    if (!modal_.openFile(this, referenceDialog_)) return;
+    auto reference = std::make_unique<BandPlane>();
+    HeaderBytes header{};
+    ReadBandFile(OpenedFileBytes(referenceDialog_.fileName), header, *reference);
+    if (file_.Labelled() > 0 &&
+        !modal_.question(this, K("すでにある判読をすべて参照データのコードで置き換えます。"
+                                 "よろしいですか？")))
+      return;
+    const PointsFile before = file_;
+    LabelFromReference(file_, *reference);
+    try {
+      Write();
+    } catch (...) {
+      file_ = before;
+      throw;
+    }
+    ShowPoint();
+  });
+}
+
+}  // namespace quelvo::checkpoints

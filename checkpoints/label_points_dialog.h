@@ -1,0 +1,103 @@
+// "検証点の判読(&I)...": check points labelled by eye, one at a time, in the
+// order of the points file and blind to the map (the category a map gives
+// the point is never shown). For the point, a magnified view of the
+// composite around it (the display ranges the window shows), where it lies
+// in the scene, and a button per category with its colour and name (keys
+// 1..6) and one for none of them (key 0). Every label given is written to
+// the file at once, carefully, so that nothing is lost when the program
+// ends; a half-labelled file opens at its first unlabelled point. A teacher
+// can fill every label from a reference band file instead.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <array>
+
+#include "checkpoints/dialog_support.h"
+#include "checkpoints/points_file.h"
+#include "scene/bitmap.h"
+
+class QLabel;
+class QPushButton;
+
+namespace quelvo {
+
+class Modal;
+class PictureWidget;
+struct FileDialogState;
+
+namespace checkpoints {
+
+// The magnified view: some 31 x 31 pixels of the composite at 8 times.
+constexpr int kLabelZoom = 8;
+constexpr int kMagnifiedPixels = 31;
+constexpr int kMagnifiedSize = kLabelZoom * kMagnifiedPixels;  // 248
+// The scene in the overview, at half size.
+constexpr int kOverviewWidth = kBandWidth / 2;
+constexpr int kOverviewHeight = kBandHeight / 2;
+
+// The overview: the composite at half size, with a frame around the part the
+// magnified view shows and a cross on the point (column and line 1-based).
+Bitmap OverviewPicture(const Bitmap& composite, int column, int line);
+
+class TfrmLabelPoints : public QDialog {
+  Q_OBJECT
+ public:
+  // Texts in the program's katakana width; the reference band file of the
+  // teacher's filling is chosen in referenceDialog through modal, which also
+  // shows every failure.
+  TfrmLabelPoints(Modal& modal, KanaWidth width, FileDialogState& referenceDialog,
+                  QWidget* parent = nullptr);
+
+  // The file at path, read as file, shown over the composite (512 x 400) at
+  // its first unlabelled point (the first point when none is left).
+  void Start(const Bitmap& composite, const CategoryLook& look, const QString& path,
+             PointsFile file);
+
+  // The point shown gets the code (0..6) and the file is written; then the
+  // next unlabelled point after it comes (the file's order, from its start
+  // again after the last). A failed write takes the label back.
+  void GiveLabel(int code);
+  void BackClick();  // the point before in the file's order
+  void NextClick();  // the point after
+  void SkipClick();  // the next unlabelled point, this one left unlabelled
+  // Every label from a reference band file: 1..6 kept, any other code 0.
+  void FillFromReferenceClick();
+
+  const PointsFile& file() const { return file_; }
+  int current() const { return current_; }  // index into file().points
+
+  QLabel* lblPoint = nullptr;     // which point, where
+  QLabel* lblProgress = nullptr;  // "45 / 160"
+  QLabel* lblLabel = nullptr;     // the label given, when there is one
+  PictureWidget* imgMagnified = nullptr;
+  PictureWidget* imgOverview = nullptr;
+  std::array<QPushButton*, kCodes> btnCodes{};  // by code; 0 is "none of them"
+  QPushButton* btnBack = nullptr;
+  QPushButton* btnNext = nullptr;
+  QPushButton* btnSkip = nullptr;
+  QPushButton* btnFill = nullptr;
+  QPushButton* btnClose = nullptr;
+
+ protected:
+  // Keys 0..6 give their label wherever the focus is in the dialog.
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void ShowPoint();
+  void Write();
+  int NextUnlabelled(int after) const;  // -1 when none
+  QString K(const char* fullWidth) const;
+
+  Modal& modal_;
+  KanaWidth width_;
+  FileDialogState& referenceDialog_;
+  Bitmap composite_;
+  CategoryLook look_;
+  QString path_;
+  PointsFile file_;
+  int current_ = 0;
+};
+
+}  // namespace checkpoints
+}  // namespace quelvo

@@ -1,0 +1,480 @@
+// Flow tests of the check points of the evaluation menu, for both programs,
+// through the scripted modal seam: the points drawn in the window are the
+// tool's, a labelling left part way goes on where it was left, and the
+// assessment shows the plain core's numbers.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <cstring>
+#include <functional>
+#include <sstream>
+
+#include "checkpoints/estimates.h"
+#include "checkpoints/label_points_dialog.h"
+#include "checkpoints/make_points_dialog.h"
+#include "checkpoints/point_estimates_dialog.h"
+#include "checkpoints/points_file.h"
+#include "checkpoints/points_tool.h"
+#include "checkpoints/sampling.h"
+#include "scene/command.h"
+#include "scene/magnifier.h"
+#include "scene/picture_widget.h"
+#include "scene/testing/band_fixture.h"
+#include "scene/testing/scripted_modal.h"
+#include "scene/window_fit.h"
+#include "twoband/main_form.h"
+#include "twoband/save_folder.h"
+#include "twoband/testing/test_form.h"
+
+namespace quelvo {
+namespace {
+
+using checkpoints::PointsFile;
+using testing::Choose;
+using testing::ScriptedModal;
+using testing::TestForm;
+
+int FirstLevel(int x, int y) {
+  return (x + 2 * y) % 256;
+}
+int SecondLevel(int x, int y) {
+  return (x * 3 + y / 4) % 256;
+}
+// The map: large patches of every code 0..6.
+int CodeOf(int a, int b) {
+  return (a / 40 + b / 90) % 7;
+}
+// What a student reads at a pixel: the map's code, but for a band of the
+// scene where they read 2 for 3.
+int TruthAt(int x, int y) {
+  const int code = CodeOf(FirstLevel(x, y), SecondLevel(x, y));
+  return code == 3 && y < 100 ? 2 : code;
+}
+
+// A header of a real scene's band: satellite, path/row, date and a thinning of 2.
+HeaderBytes SceneHeader(const char* satellite) {
+  HeaderBytes h;
+  h.fill(' ');
+  const auto put = [&h](HeaderField f, const char* text) {
+    std::memcpy(h.data() + f.offset, text, std::min<std::size_t>(std::strlen(text), f.length));
+  };
+  put(kSatelliteField, satellite);
+  put(kPathRowField, "218/066  ");
+  put(kCaptureDateField, "1990071");
+  put(kWeedField, "   2");
+  put(kBandField, "4   ");
+  return h;
+}
+
+class CheckPoints : public ::testing::TestWithParam<Program> {
+ protected:
+  void SetUp() override {
+    SetFolderCheckForTests([](const QString&) { return true; });
+    BandPlane plane;
+    for (int y = 0; y < kBandHeight; ++y)
+      for (int x = 0; x < kBandWidth; ++x) plane.line(y)[x] = FirstLevel(x, y);
+    first = testing::WriteBytes(dir.file("first.dat"),
+                                testing::BandFileBytes(SceneHeader("LANDSAT5"), plane));
+    second = testing::WriteBand(dir.file("second.dat"), SecondLevel, "B3  ");
+    form = std::make_unique<TestForm>(GetParam(), modal);
+    form->show();
+    modal.open(QString::fromStdString(first)).range("0", "255");
+    modal.open(QString::fromStdString(second)).range("0", "255");
+    ASSERT_TRUE(Choose(form->OpenItem));
+  }
+  void TearDown() override {
+    EXPECT_TRUE(modal.allAnswered());
+    SetBusyCursor(false);
+    SetFolderCheckForTests(nullptr);
+  }
+  bool tavisk() const { return GetParam() == Program::Tavisk; }
+
+  void PaintCategoryMap() {
+    for (int a = 0; a < 256; ++a)
+      for (int b = 0; b < 256; ++b)
+        form->data().FeatureSpaceMap.at(a, b) = static_cast<std::uint8_t>(CodeOf(a, b));
+    form->PaintCategoryMapItem->setEnabled(true);
+    form->grpCategory->setEnabled(true);
+    ASSERT_TRUE(Choose(form->PaintCategoryMapItem));
+  }
+  // Points drawn by the core from the painted map, written to name.
+  std::string MakePoints(const std::string& name, std::int64_t total) {
+    checkpoints::SampleSettings settings;
+    settings.total = total;
+    const auto plan =
+        checkpoints::PlanSample(checkpoints::CountStrata(form->data().CategoryMapCodes), settings);
+    const std::string path = dir.file(name);
+    checkpoints::WritePointsFile(
+        path, checkpoints::DrawPoints(form->data().CategoryMapCodes, form->data().FirstBandHeader,
+                                      plan, settings.seed));
+    return path;
+  }
+  QString Path(const std::string& name) const { return QString::fromStdString(dir.file(name)); }
+
+  testing::TempDir dir;
+  std::string first, second;
+  ScriptedModal modal;
+  std::unique_ptr<TestForm> form;
+};
+
+TEST_P(CheckPoints, TheItemsAreOfferedWithTheMapAndTheBands) {
+  EXPECT_FALSE(form->MakePointsItem->isEnabled());
+  EXPECT_FALSE(form->PointEstimatesItem->isEnabled());
+  EXPECT_TRUE(form->LabelPointsItem->isEnabled());
+  PaintCategoryMap();
+  EXPECT_TRUE(form->MakePointsItem->isEnabled());
+  EXPECT_TRUE(form->PointEstimatesItem->isEnabled());
+  // Access keys of the menu: none twice.
+  QList<QChar> keys;
+  for (QAction* a : form->EvaluateMenu->actions()) {
+    const qsizetype amp = a->text().indexOf('&');
+    if (amp < 0) continue;
+    EXPECT_FALSE(keys.contains(a->text()[amp + 1].toUpper())) << a->text().toStdString();
+    keys << a->text()[amp + 1].toUpper();
+  }
+}
+
+TEST_P(CheckPoints, TheDialogDrawsTheSameFileAsTheTool) {
+  PaintCategoryMap();
+  // The tool's map: the painted map as the window saves it.
+  modal.save(Path("map.dat"));
+  ASSERT_TRUE(Choose(form->SaveCategoryMapItem));
+  struct Case {
+    const char* name;
+    std::function<void(checkpoints::TfrmMakePoints&)> type;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"a total",
+       [](checkpoints::TfrmMakePoints& d) {
+         d.edtTotal->setText("60");
+         d.edtMinimum->setText("4");
+         d.edtSeed->setText("7");
+       },
+       {"--total", "60", "--min-per-class", "4", "--seed", "7"}},
+      {"a target with the expected accuracy per class",
+       [](checkpoints::TfrmMakePoints& d) {
+         d.rdoTarget->click();
+         d.edtTarget->setText("0.03");
+         d.chkUsersPerClass->click();
+         const char* users[] = {"0.5", "0.9", "0.8", "0.85", "0.7", "0.95", "0.6"};
+         for (int code = 0; code < 7; ++code)
+           d.grdPlan->item(code == 0 ? 6 : code - 1, 3)->setText(users[code]);
+         d.edtSeed->setText("12345678901");
+       },
+       {"--target-se", "0.03", "--users-accuracy", "0.5,0.9,0.8,0.85,0.7,0.95,0.6", "--seed",
+        "12345678901"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string window = dir.file(std::string("window_") + c.options[1] + ".csv");
+    std::optional<checkpoints::SamplePlan> shown;
+    QString words;
+    std::array<QString, 7> cells;
+    modal.then([&](QDialog& d) {
+      auto& dialog = dynamic_cast<checkpoints::TfrmMakePoints&>(d);
+      c.type(dialog);
+      // The plan is shown before anything is written.
+      shown = dialog.plan();
+      words = dialog.lblPlan->text() + dialog.lblTarget->text();
+      for (int row = 0; row < 7; ++row) cells[static_cast<std::size_t>(row)] = dialog.Cell(row, 4);
+      modal.save(QString::fromStdString(window));
+      dialog.btnSave->click();
+    });
+    ASSERT_TRUE(Choose(form->MakePointsItem));
+    EXPECT_TRUE(modal.errors.isEmpty()) << modal.errors.join('\n').toStdString();
+    ASSERT_TRUE(shown);
+    for (int code = 0; code < 7; ++code)
+      EXPECT_EQ(cells[static_cast<std::size_t>(code == 0 ? 6 : code - 1)],
+                QString::number(shown->points[static_cast<std::size_t>(code)]));
+    EXPECT_TRUE(words.contains(QString::number(shown->total))) << words.toStdString();
+    EXPECT_TRUE(words.contains("100 のうちおよそ")) << words.toStdString();
+
+    std::vector<std::string> args = {"make", dir.file("map.dat"), "--out",
+                                     dir.file(std::string("tool_") + c.options[1] + ".csv")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    std::ostringstream out, err;
+    ASSERT_EQ(checkpoints::RunPoints(args, out, err), 0) << err.str();
+    EXPECT_EQ(testing::Contents(window), testing::Contents(args[3]));
+    EXPECT_EQ(checkpoints::ReadPointsFile(window).points.size(),
+              static_cast<std::size_t>(shown->total));
+  }
+  // The labelling starts at the file written last.
+  EXPECT_EQ(form->PointsOpenDialog.fileName.toStdString(), dir.file("window_0.03.csv"));
+}
+
+TEST_P(CheckPoints, TheTargetIsExplainedInHundreds) {
+  PaintCategoryMap();
+  modal.then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<checkpoints::TfrmMakePoints&>(d);
+    dialog.rdoTarget->click();
+    EXPECT_TRUE(dialog.lblTarget->text().contains("±0.02 とは"));
+    EXPECT_TRUE(dialog.lblTarget->text().contains("100 のうちおよそ 4 ほど"))
+        << dialog.lblTarget->text().toStdString();
+    dialog.edtTarget->setText("1.5");
+    EXPECT_FALSE(dialog.btnSave->isEnabled());
+    EXPECT_TRUE(dialog.lblPlan->text().contains("0 より大きく 1 より小さい"));
+    dialog.btnCancel->click();
+  });
+  ASSERT_TRUE(Choose(form->MakePointsItem));
+}
+
+TEST_P(CheckPoints, LabellingStopsPartWayAndGoesOnWhereItWasLeft) {
+  PaintCategoryMap();
+  const std::string path = MakePoints("points.csv", 20);
+  const PointsFile drawn = checkpoints::ReadPointsFile(path);
+  const std::size_t n = drawn.points.size();
+  ASSERT_GE(n, 20u);
+  // The labels given, in the file's order: what the student reads there.
+  std::vector<int> given;
+  for (const auto& p : drawn.points) given.push_back(TruthAt(p.column - 1, p.line - 1));
+  const Bitmap composite = form->imgColorImage->picture();
+
+  // First sitting: the first 8 points, one of them by its key; one is first
+  // given wrong and put right after going back.
+  modal.open(QString::fromStdString(path));
+  modal.then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<checkpoints::TfrmLabelPoints&>(d);
+    EXPECT_EQ(dialog.current(), 0);
+    EXPECT_EQ(dialog.lblProgress->text(), QStringLiteral("0 / %1").arg(n));
+    const auto& p = dialog.file().points[0];
+    EXPECT_EQ(dialog.imgMagnified->picture(),
+              Magnify(composite, {p.column - 1, p.line - 1}, 8, 248, 248));
+    // Blind: nothing shown names the stratum the map gives the point.
+    EXPECT_FALSE(dialog.lblPoint->text().contains(QStringLiteral("層")));
+    for (std::size_t i = 0; i < 8; ++i) {
+      const int code = i == 3 ? (given[i] + 1) % 7 : given[i];
+      if (i == 2)
+        QTest::keyClick(&dialog, static_cast<Qt::Key>(Qt::Key_0 + code));
+      else
+        dialog.btnCodes[static_cast<std::size_t>(code)]->click();
+      if (i == 3) {
+        dialog.btnBack->click();
+        dialog.btnCodes[static_cast<std::size_t>(given[i])]->click();
+      }
+    }
+    EXPECT_EQ(dialog.current(), 8);
+    EXPECT_EQ(dialog.lblProgress->text(), QStringLiteral("8 / %1").arg(n));
+    dialog.btnClose->click();
+  });
+  ASSERT_TRUE(Choose(form->LabelPointsItem));
+  EXPECT_TRUE(modal.errors.isEmpty()) << modal.errors.join('\n').toStdString();
+  // Written as each was given: the program may end here.
+  const PointsFile half = checkpoints::ReadPointsFile(path);
+  EXPECT_EQ(half.Labelled(), 8);
+
+  // Second sitting: opens at the ninth point; one skipped, then the rest,
+  // and the skipped one last.
+  modal.open(QString::fromStdString(path));
+  modal.then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<checkpoints::TfrmLabelPoints&>(d);
+    EXPECT_EQ(dialog.current(), 8);
+    dialog.btnSkip->click();
+    EXPECT_EQ(dialog.current(), 9);
+    for (std::size_t i = 9; i < n; ++i)
+      dialog.btnCodes[static_cast<std::size_t>(given[i])]->click();
+    EXPECT_EQ(dialog.current(), 8);  // the one skipped comes round again
+    dialog.btnCodes[static_cast<std::size_t>(given[8])]->click();
+    EXPECT_EQ(dialog.lblProgress->text(), QStringLiteral("%1 / %1").arg(n));
+    EXPECT_TRUE(dialog.lblLabel->text().contains(QStringLiteral("すべての点を判読しました")));
+    dialog.btnClose->click();
+  });
+  ASSERT_TRUE(Choose(form->LabelPointsItem));
+  EXPECT_EQ(modal.openDialogs.back().fileName.toStdString(), path);
+
+  // The file: the labels given, everything else as drawn.
+  const PointsFile done = checkpoints::ReadPointsFile(path);
+  ASSERT_EQ(done.points.size(), n);
+  for (std::size_t i = 0; i < n; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(done.points[i].reference);
+    EXPECT_EQ(*done.points[i].reference, given[i]);
+    auto unlabelled = done.points[i];
+    unlabelled.reference.reset();
+    EXPECT_EQ(unlabelled, drawn.points[i]);
+  }
+}
+
+TEST_P(CheckPoints, ATeacherFillsTheLabelsFromAReference) {
+  PaintCategoryMap();
+  const std::string path = MakePoints("points.csv", 30);
+  const std::string truth = testing::WriteBand(
+      dir.file("truth.dat"), [](int x, int y) { return y < 50 ? 8 : TruthAt(x, y); });
+  modal.open(QString::fromStdString(path));
+  modal.then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<checkpoints::TfrmLabelPoints&>(d);
+    dialog.btnCodes[1]->click();
+    modal.open(QString::fromStdString(truth));
+    modal.yes();  // the label already given is replaced
+    dialog.btnFill->click();
+    dialog.btnClose->click();
+  });
+  ASSERT_TRUE(Choose(form->LabelPointsItem));
+  EXPECT_EQ(modal.questions.size(), 1);
+  const PointsFile done = checkpoints::ReadPointsFile(path);
+  for (const auto& p : done.points) {
+    const int want = p.line <= 50 ? 0 : TruthAt(p.column - 1, p.line - 1);
+    ASSERT_EQ(p.reference, want) << p.number;
+  }
+}
+
+TEST_P(CheckPoints, TheEstimatesAreTheCoresNumbers) {
+  PaintCategoryMap();
+  const std::string path = MakePoints("points.csv", 80);
+  PointsFile points = checkpoints::ReadPointsFile(path);
+  // All but the last three labelled.
+  for (std::size_t i = 0; i + 3 < points.points.size(); ++i) {
+    auto& p = points.points[i];
+    p.reference = TruthAt(p.column - 1, p.line - 1);
+  }
+  checkpoints::WritePointsFile(path, points);
+  const auto core = checkpoints::EstimateFromPoints(points, form->data().CategoryMapCodes);
+  const auto hectares =
+      checkpoints::EstimateFromPoints(points, form->data().CategoryMapCodes,
+                                      checkpoints::PixelHectares(30, form->data().FirstBandHeader));
+
+  modal.open(QString::fromStdString(path));
+  modal.then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<checkpoints::TfrmPointEstimates&>(d);
+    using checkpoints::EstimateText;
+    using checkpoints::IntervalText;
+    EXPECT_TRUE(dialog.lblOverall->text().contains(EstimateText(core.overall)))
+        << dialog.lblOverall->text().toStdString();
+    EXPECT_TRUE(dialog.lblOverall->text().contains(IntervalText(core.overall)));
+    const auto cell = checkpoints::TfrmPointEstimates::Cell;
+    for (int code = 0; code < 7; ++code) {
+      SCOPED_TRACE(code);
+      const int row = code == 0 ? 6 : code - 1;
+      const auto& c = core.categories[static_cast<std::size_t>(code)];
+      EXPECT_EQ(cell(dialog.grdAccuracy, row, 0), EstimateText(c.users));
+      EXPECT_EQ(cell(dialog.grdAccuracy, row, 3), IntervalText(c.producers));
+      EXPECT_EQ(cell(dialog.grdArea, row, 0), QString::number(c.mappedPixels));
+      EXPECT_EQ(cell(dialog.grdArea, row, 1), EstimateText(c.areaShare));
+      for (int m = 0; m < 7; ++m)
+        EXPECT_EQ(cell(dialog.grdCounts, row, m == 0 ? 6 : m - 1),
+                  QString::number(
+                      core.count[static_cast<std::size_t>(code)][static_cast<std::size_t>(m)]));
+    }
+    // Undefined is a dash: no reference point of a code, say.
+    EXPECT_TRUE(dialog.lblNotes->text().contains(QStringLiteral("まだ判読していない 3 点")))
+        << dialog.lblNotes->text().toStdString();
+    // The hectares once a pixel size is typed; the header thins by 2.
+    EXPECT_TRUE(dialog.grdArea->isColumnHidden(6));
+    dialog.edtPixelSize->setText("30");
+    EXPECT_FALSE(dialog.grdArea->isColumnHidden(6));
+    EXPECT_TRUE(dialog.lblPixelSize->text().contains("0.36 ha"))
+        << dialog.lblPixelSize->text().toStdString();
+    EXPECT_EQ(cell(dialog.grdArea, 2, 6), EstimateText(hectares.categories[3].areaHectares, 1));
+    EXPECT_EQ(dialog.tabPages->count(), 3);
+    dialog.btnOk->click();
+  });
+  ASSERT_TRUE(Choose(form->PointEstimatesItem));
+  EXPECT_TRUE(modal.errors.isEmpty()) << modal.errors.join('\n').toStdString();
+}
+
+TEST_P(CheckPoints, AFileThatIsNoPointsFileOrOfAnotherSceneIsSaid) {
+  PaintCategoryMap();
+  const std::string bad = testing::WriteBytes(
+      dir.file("bad.csv"), "point,column,line,stratum,stratum_pixels,reference\n1,600,3,1,10,\n");
+  modal.open(QString::fromStdString(bad));
+  ASSERT_TRUE(Choose(form->LabelPointsItem));
+  ASSERT_EQ(modal.errors.size(), 1);
+  EXPECT_TRUE(modal.errors[0].startsWith(tavisk() ? "検証点ファイル " : "検証点ﾌｧｲﾙ "));
+  EXPECT_TRUE(modal.errors[0].contains(QString::fromStdString(bad)));
+  EXPECT_TRUE(modal.errors[0].contains("2 行目")) << modal.errors[0].toStdString();
+  modal.errors.clear();
+
+  // Points of another satellite's scene: asked, and nothing shown on No.
+  PointsFile other = checkpoints::ReadPointsFile(MakePoints("other.csv", 10));
+  other.scene = checkpoints::SceneTag(SceneHeader("SPOT1   "));
+  checkpoints::WritePointsFile(dir.file("other.csv"), other);
+  const qsizetype dialogsBefore = modal.dialogs.size();
+  modal.open(Path("other.csv")).no();
+  ASSERT_TRUE(Choose(form->PointEstimatesItem));
+  ASSERT_EQ(modal.questions.size(), 1);
+  EXPECT_TRUE(modal.questions[0].contains("別の")) << modal.questions[0].toStdString();
+  EXPECT_EQ(modal.dialogs.size(), dialogsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, CheckPoints,
+                         ::testing::Values(Program::Tavisk, Program::Pelundra));
+
+TEST(CheckPointTexts, HalfWidthKatakanaAsThePrograms) {
+  using checkpoints::Kana;
+  for (const auto& [full, half] : {std::pair{"カテゴリーなし", "ｶﾃｺﾞﾘｰなし"},
+                                   {"ファイルのポイント", "ﾌｧｲﾙのﾎﾟｲﾝﾄ"},
+                                   {"ヴァ（0～6）", "ｳﾞｧ（0～6）"}}) {
+    EXPECT_EQ(Kana(KanaWidth::Half, QString::fromUtf8(full)), QString::fromUtf8(half));
+    EXPECT_EQ(Kana(KanaWidth::Full, QString::fromUtf8(full)), QString::fromUtf8(full));
+  }
+}
+
+void ExpectFits(QWidget& window) {
+  const QRect screen = window.screen()->availableGeometry();
+  EXPECT_LE(window.width() + kFrameAllowanceWidth, screen.width())
+      << window.objectName().toStdString();
+  EXPECT_LE(window.height() + kFrameAllowanceHeight, screen.height())
+      << window.objectName().toStdString();
+  const QSize least = window.minimumSizeHint();
+  EXPECT_LE(least.width() + kFrameAllowanceWidth, 1024);
+  EXPECT_LE(least.height() + kFrameAllowanceHeight, 720);
+}
+
+TEST(AdditionDialogs, CheckPointDialogsFitTheScreen) {
+  ScriptedModal modal;
+  FileDialogState state;
+  auto map = std::make_unique<BandPlane>();
+  for (int y = 0; y < kBandHeight; ++y)
+    for (int x = 0; x < kBandWidth; ++x)
+      map->line(y)[x] = static_cast<std::uint8_t>((x / 73 + y / 57) % 7);
+  HeaderBytes header = SceneHeader("LANDSAT5");
+  checkpoints::CategoryLook look;
+  for (int k = 1; k < 7; ++k) {
+    look.colors[static_cast<std::size_t>(k)] = CategoryColors[k];
+    look.names[static_cast<std::size_t>(k)] =
+        QStringLiteral("ｱｽﾌｧﾙﾄとｺﾝｸﾘｰﾄの市街地と工業地帯 %1").arg(k);
+  }
+  for (const KanaWidth width : {KanaWidth::Full, KanaWidth::Half}) {
+    checkpoints::TfrmMakePoints make(modal, width, state);
+    make.Start(*map, header, look);
+    make.rdoTarget->click();
+    make.chkUsersPerClass->click();
+    make.show();
+    QCoreApplication::processEvents();
+    ExpectFits(make);
+
+    checkpoints::SampleSettings settings;
+    settings.total = 160;
+    PointsFile points = checkpoints::DrawPoints(
+        *map, header, checkpoints::PlanSample(checkpoints::CountStrata(*map), settings), 1);
+    checkpoints::TfrmLabelPoints label(modal, width, state);
+    label.Start(Bitmap(kBandWidth, kBandHeight), look, "points.csv", points);
+    label.show();
+    QCoreApplication::processEvents();
+    ExpectFits(label);
+    EXPECT_EQ(label.imgMagnified->size(), QSize(248, 248));
+
+    for (auto& p : points.points) p.reference = (p.stratum + p.number % 3) % 7;
+    checkpoints::TfrmPointEstimates estimates(width);
+    estimates.Show(points, *map, header, look, "points.csv / map");
+    estimates.edtPixelSize->setText("28.5");
+    estimates.show();
+    QCoreApplication::processEvents();
+    ExpectFits(estimates);
+  }
+}
+
+}  // namespace
+}  // namespace quelvo
