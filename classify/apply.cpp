@@ -1,11 +1,11 @@
 #include "classify/apply.h"
 
 #include <memory>
-#include <stdexcept>
 #include <tuple>
 
-#include "levelslice/category_box.h"
+#include "levelslice/classification_boxes.h"
 #include "mlclass/category_report.h"
+#include "mlclass/classification_statistics.h"
 #include "mlclass/discriminant.h"
 #include "twoband/category_map.h"
 #include "twoband/category_report.h"
@@ -17,48 +17,23 @@ using classfile::Program;
 using classfile::Classification;
 
 pelundra::CategoryTable PelundraCategories(const Classification& c) {
-  pelundra::CategoryTable table{};
-  SetCategoryCodesAndColors(table);
-  for (const classfile::TrainedCategory& t : c.categories) {
-    pelundra::TCategory& record = table[static_cast<std::size_t>(t.code)];
-    record.Mean1 = t.Mean1;
-    record.Mean2 = t.Mean2;
-    record.Var1 = t.Var1;
-    record.Var2 = t.Var2;
-    record.Cov12 = t.Cov12;
-  }
-  return table;
+  return pelundra::DiscriminantInputsOf(c).categories;
 }
 
 pelundra::CategoryFlags PelundraUsed(const Classification& c) {
-  pelundra::CategoryFlags used{};
-  for (const classfile::TrainedCategory& t : c.categories)
-    used[static_cast<std::size_t>(t.code)] = true;
-  return used;
+  return pelundra::DiscriminantInputsOf(c).used;
 }
 
 pelundra::RejectLevel PelundraReject(const Classification& c) {
-  if (!c.reject) return pelundra::RejectLevel::None;
-  if (const auto level = pelundra::RejectLevelOf(*c.reject)) return *level;
-  // The file's check admits only the listed thresholds.
-  throw std::logic_error("a reject threshold not in the list");
+  return pelundra::DiscriminantInputsOf(c).reject;
 }
 
 void FillFeatureSpace(const Classification& c, FeatureSpaceMap& map) {
   if (c.program == Program::Tavisk) {
-    ClearFeatureSpaceMap(map);
-    for (const classfile::Box& box : c.boxes) {
-      tavisk::TCategory record;
-      record.Code = box.code;
-      record.Low1 = box.Low1;
-      record.High1 = box.High1;
-      record.Low2 = box.Low2;
-      record.High2 = box.High2;
-      tavisk::FillCategoryBox(record, map);
-    }
+    tavisk::FillFeatureSpaceFromBoxes(c.boxes, map);
   } else {
-    pelundra::ComputeDiscriminantMap(PelundraCategories(c), PelundraUsed(c), map,
-                                     PelundraReject(c));
+    const pelundra::DiscriminantInputs in = pelundra::DiscriminantInputsOf(c);
+    pelundra::ComputeDiscriminantMap(in.categories, in.used, map, in.reject);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "classfile/classification.h"
+#include "levelslice/classification_boxes.h"
 #include "levelslice/tavisk_guide.h"
 #include "scene/command.h"
 #include "scene/guide_dialog.h"
@@ -154,11 +155,33 @@ void TMainForm::ReplayClassification(const classfile::Classification& classifica
   WholeScatterItemClick();
   MakeCategoryItemClick();
   TypeNames(classification);
+  if (classification.boxes.empty()) return;
+  // The boxes as the student left them, in the order they were dragged: each
+  // one's record, note and place in the setting, and the map they fill.
+  TwoBandData& d = data();
   for (const classfile::Box& box : classification.boxes) {
-    CategorySwatchClicked(box.code);
-    const classfile::DragPoints drag = classfile::DragOfBox(box);
-    ReplayDrag(imgSetCategory, drag.start, drag.end);
+    TCategory& category = Categories[box.code];
+    const TCategory bounds = CategoryOfBox(box);
+    category.Low1 = bounds.Low1;
+    category.High1 = bounds.High1;
+    category.Low2 = bounds.Low2;
+    category.High2 = bounds.High2;
+    KeepBox(Boxes[box.code], CategorySetting, d.Scene);
+    SettingBoxes.push_back(BoxOf(category));
   }
+  FillFeatureSpaceFromBoxes(classification.boxes, d.FeatureSpaceMap);
+  DrawFeatureSpaceMap();
+  CategoryStatisticsItem->setEnabled(true);
+  // The window stands where the last box's drag ended.
+  const classfile::Box& last = classification.boxes.back();
+  const classfile::DragPoints drag = classfile::DragOfBox(last);
+  d.Drag.DragStart = drag.start;
+  d.Drag.DragPrevious = drag.end;
+  d.Drag.DragCurrent = drag.end;
+  d.Drag.DragEnd = drag.end;
+  d.Drag.Dragging = false;
+  CategorySwatchClicked(last.code);
+  SetState(kBoxEnds);
 }
 
 }  // namespace quelvo::tavisk

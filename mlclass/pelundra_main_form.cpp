@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QMenu>
 
+#include "mlclass/classification_statistics.h"
 #include "mlclass/discriminant.h"
 #include "mlclass/pelundra_guide.h"
 #include "mlclass/reject_dialog.h"
@@ -261,26 +262,50 @@ void TMainForm::CheckReplay(const classfile::Classification& classification) con
 void TMainForm::ReplayClassification(const classfile::Classification& classification) {
   TrainingAreaItemClick();
   TypeNames(classification);
+  // The statistics exactly as stored, wherever they were trained, and the
+  // outline of each area on the overlay as its drag left it.
+  TwoBandData& d = data();
+  const DiscriminantInputs inputs = DiscriminantInputsOf(classification);
+  const classfile::TrainedCategory* lastTrained = nullptr;
   for (const classfile::TrainedCategory& t : classification.categories) {
-    CategorySwatchClicked(t.code);
-    if (!t.area) continue;
-    const classfile::DragPoints drag = classfile::DragOfArea(*t.area);
-    ReplayDrag(imgMapOverlay, drag.start, drag.end);
-  }
-  // The statistics exactly as stored, wherever they were trained.
-  for (const classfile::TrainedCategory& t : classification.categories) {
+    CurrentCategory = t.code;
+    CategoryUsed[t.code] = true;
     TCategory& r = Categories[t.code];
-    r.Mean1 = t.Mean1;
-    r.Mean2 = t.Mean2;
-    r.Var1 = t.Var1;
-    r.Var2 = t.Var2;
-    r.Cov12 = t.Cov12;
+    const TCategory& stored = inputs.categories[t.code];
+    r.Mean1 = stored.Mean1;
+    r.Mean2 = stored.Mean2;
+    r.Var1 = stored.Var1;
+    r.Var2 = stored.Var2;
+    r.Cov12 = stored.Cov12;
     EffectiveAreas[t.code] = t.area;
     Trained[t.code] = true;
+    if (!t.area) continue;
+    const classfile::DragPoints drag = classfile::DragOfArea(*t.area);
+    RubberBand(imgMapOverlay->picture(), drag.start, drag.start);
+    RubberBand(imgMapOverlay->picture(), drag.start, drag.end);
+    d.Drag.DragStart = drag.start;
+    d.Drag.DragPrevious = drag.end;
+    d.Drag.DragCurrent = drag.end;
+    d.Drag.DragEnd = LimitToScene(drag.end);
+    d.Drag.Dragging = false;
+    const Point corner1{drag.start.x + 1, drag.start.y + 1};
+    const Point corner2{d.Drag.DragEnd.x + 1, d.Drag.DragEnd.y + 1};
+    TrainingAreas[t.code] = {true, corner1, corner2, TrainingAreaPixels(corner1, corner2),
+                             true, d.Scene};
+    CategoryStatisticsItem->setEnabled(true);
+    lastTrained = &t;
   }
-  RejectThreshold = classification.reject
-                        ? RejectLevelOf(*classification.reject).value_or(RejectLevel::None)
-                        : RejectLevel::None;
+  imgMapOverlay->update();
+  RejectThreshold = inputs.reject;
+  // The window stands where the last area's training ended, and at the swatch
+  // of the last category when it came after that.
+  if (lastTrained != nullptr) {
+    SetState(kSwatch, Text(CategorySwatchMessages[lastTrained->code]));
+    SetState(kTrainingDragEnds);
+    SetState(kTrainingAreaTaken);
+  }
+  if (!classification.categories.empty() && &classification.categories.back() != lastTrained)
+    SetState(kSwatch, Text(CategorySwatchMessages[classification.categories.back().code]));
 }
 
 }  // namespace quelvo::pelundra
