@@ -151,7 +151,7 @@ void TMainForm::AddClassification(classfile::Classification& classification) con
     classification.boxes.push_back({box.code, box.low1, box.high1, box.low2, box.high2});
 }
 
-void TMainForm::ReplayClassification(const classfile::Classification& classification) {
+void TMainForm::ApplyClassification(const classfile::Classification& classification) {
   WholeScatterItemClick();
   MakeCategoryItemClick();
   TypeNames(classification);

@@ -58,13 +58,14 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   // A mouse button released over a swatch (shpBlue .. shpMagenta): arms
   // imgSetCategory for one box of the category.
   void CategorySwatchClicked(int code) override;
-  // Classification files: the boxes of the current setting, replayed from
-  // the whole-scene view through "ｶﾃｺﾞﾘｰ設定(&S)", the names, and a swatch
-  // click and a drag for each box in order.
+  // Classification files: the boxes of the current setting. Opening goes
+  // from the whole-scene view through "ｶﾃｺﾞﾘｰ設定(&S)", types the names, sets
+  // the boxes in order as their drags left them and lands at the end of the
+  // last box.
   classfile::Program ClassificationProgram() const override;
   bool HasClassification() const override { return !SettingBoxes.empty(); }
   void AddClassification(classfile::Classification& classification) const override;
-  void ReplayClassification(const classfile::Classification& classification) override;
+  void ApplyClassification(const classfile::Classification& classification) override;
 };
 
 }  // namespace quelvo::tavisk

@@ -242,10 +242,10 @@ void TMainForm::AddClassification(classfile::Classification& classification) con
     classification.reject = RejectProbability(RejectThreshold);
 }
 
-void TMainForm::CheckReplay(const classfile::Classification& classification) const {
+void TMainForm::CheckApplicable(const classfile::Classification& classification) const {
   // A drag whose end lies one column left of or one line above its start
   // takes no pixel and stops the statistics with an error: such an area is
-  // refused before anything is replayed.
+  // refused before anything is set.
   for (std::size_t i = 0; i < classification.categories.size(); ++i) {
     const classfile::TrainedCategory& t = classification.categories[i];
     if (!t.area) continue;
@@ -259,7 +259,7 @@ void TMainForm::CheckReplay(const classfile::Classification& classification) con
   }
 }
 
-void TMainForm::ReplayClassification(const classfile::Classification& classification) {
+void TMainForm::ApplyClassification(const classfile::Classification& classification) {
   TrainingAreaItemClick();
   TypeNames(classification);
   // The statistics exactly as stored, wherever they were trained, and the

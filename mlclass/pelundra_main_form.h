@@ -94,14 +94,15 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   // A mouse button released over a swatch (shpBlue .. shpMagenta).
   void CategorySwatchClicked(int code) override;
   // Classification files: the categories taking part with their effective
-  // areas and statistics, replayed as a training phase: the names, a swatch
-  // click and a drag for each category in ascending codes, then the stored
-  // statistics set as stored.
+  // areas and statistics. Opening starts a training phase, types the names,
+  // sets each category in ascending codes with its statistics as stored and
+  // its area's outline as the drag left it, and lands at the end of the last
+  // training.
   classfile::Program ClassificationProgram() const override;
   bool HasClassification() const override;
   void AddClassification(classfile::Classification& classification) const override;
-  void CheckReplay(const classfile::Classification& classification) const override;
-  void ReplayClassification(const classfile::Classification& classification) override;
+  void CheckApplicable(const classfile::Classification& classification) const override;
+  void ApplyClassification(const classfile::Classification& classification) override;
   // A finished drag on the overlay: the rectangle's scatter diagram or a
   // training area, as the flags say.
   void OverlayDragEnds(int X, int Y) override;

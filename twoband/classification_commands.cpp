@@ -1,5 +1,5 @@
-// Classification files in the two-band window: opening one replays the
-// student's steps on the bands it names, saving one keeps what reproduces the
+// Classification files in the two-band window: opening one sets what the
+// student's steps left on the bands it names, saving one keeps what reproduces the
 // classification the window holds. The reading, checking and writing are the
 // Qt-free library (classfile/).
 #include <QAction>
@@ -50,7 +50,7 @@ void TwoBandMainForm::OpenClassificationFile(const QString& path) {
   std::optional<classfile::OpenedClassification> opened;
   try {
     opened = classfile::ReadClassificationFile(file, ClassificationProgram());
-    CheckReplay(opened->classification);
+    CheckApplicable(opened->classification);
   } catch (classfile::ClassFileError& error) {
     if (error.file().empty()) error.setFile(file);
     SetBusyCursor(false);
@@ -78,8 +78,8 @@ void TwoBandMainForm::OpenClassification(const classfile::OpenedClassification& 
   d.Range = d.BandRanges[1];  // as the second band's range dialog leaves it
   ShowComposite(d.BandRanges[0], d.BandRanges[1]);
   FinishOpen();
-  // The student's steps, then what the file names beside them.
-  ReplayClassification(c);
+  // What the student's steps left, then what the file names beside them.
+  ApplyClassification(c);
   if (opened.reference)
     ReferenceDialog.fileName = QFile::decodeName(QByteArray::fromStdString(*opened.reference));
   ClassificationOpenDialog.fileName = path;
@@ -93,12 +93,6 @@ void TwoBandMainForm::OpenClassification(const classfile::OpenedClassification& 
 void TwoBandMainForm::TypeNames(const classfile::Classification& classification) {
   for (int k = 1; k <= kCategoryCount; ++k)
     edits[k]->setText(Text(classification.names[static_cast<std::size_t>(k - 1)]));
-}
-
-void TwoBandMainForm::ReplayDrag(PictureWidget* picture, Point start, Point end) {
-  picture->onMouseDown(start.x, start.y);
-  picture->onMouseMove(end.x, end.y);
-  picture->onMouseUp(end.x, end.y);
 }
 
 void TwoBandMainForm::SaveClassificationItemClick() {

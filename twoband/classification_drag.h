@@ -16,7 +16,7 @@ TrainingRectangle AreaOfDrag(Point corner1, Point corner2);
 
 // The drag that gives a box or a training area again, in pixels of the
 // dragged picture (Tavisk's 512 x 512 diagram, Pelundra's composite), for
-// replaying a classification in the window: the start inside the picture,
+// setting a classification in the window: the start inside the picture,
 // the end where the mouse is released (off the picture for some bounds,
 // which the picture takes while the button is held). In the diagram the end
 // lies inside the picture wherever the bounds allow.

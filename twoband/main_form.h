@@ -164,12 +164,12 @@ class TwoBandMainForm : public QMainWindow {
   // "分類ﾌｧｲﾙ保存(&S)...".
   void OpenClassificationItemClick();
   void SaveClassificationItemClick();
-  // Opening is a replay: the bands are opened with the file's ranges (no
-  // prompt, no dialog), then the program does the student's steps (the
-  // category command, the names typed, the swatch clicks and drags) as they
-  // gave the classification. The file and its bands are read and checked
-  // first: on any fault one message names the file and what is wrong, and
-  // the window stays as it was.
+  // Opening: the bands are opened with the file's ranges (no prompt, no
+  // dialog), then the program sets what the student's steps (the category
+  // command, the names typed, the swatch clicks and drags) left, without
+  // doing them again, and applies the state of the phase they end in. The file and its bands are
+  // read and checked first: on any fault one message names the file and what is wrong, and the
+  // window stays as it was.
   void OpenClassificationFile(const QString& path);
   // Writes what reproduces the classification of the window to path (no
   // question); a fault is shown in the error box.
@@ -320,13 +320,13 @@ class TwoBandMainForm : public QMainWindow {
   virtual void AddClassification(classfile::Classification& classification) const {
     (void)classification;
   }
-  // What the replay could not do, checked before the window is touched;
+  // What the window cannot take, checked before the window is touched;
   // raises classfile::ClassFileError.
-  virtual void CheckReplay(const classfile::Classification& classification) const {
+  virtual void CheckApplicable(const classfile::Classification& classification) const {
     (void)classification;
   }
-  // The student's steps after the bands are opened.
-  virtual void ReplayClassification(const classfile::Classification& classification) {
+  // What the student's steps left, set after the bands are opened.
+  virtual void ApplyClassification(const classfile::Classification& classification) {
     (void)classification;
   }
 
@@ -371,9 +371,6 @@ class TwoBandMainForm : public QMainWindow {
   void OfferOnlyStatistics(bool only);
   // The six names typed into the edit fields.
   void TypeNames(const classfile::Classification& classification);
-  // A drag on the picture through its mouse handlers: down at start, one
-  // move to end, up at end.
-  void ReplayDrag(PictureWidget* picture, Point start, Point end);
   // Offers the classification's save when there is one to save.
   void UpdateClassificationItems();
   // Notes the classification as it is now as the one kept in file (just
