@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 
+#include "scene/file_read.h"
 #include "scene/file_write.h"
 
 namespace quelvo::checkpoints {
@@ -173,26 +174,6 @@ std::map<std::string, std::string> TagValues(const std::string& tag) {
   return values;
 }
 
-std::string ReadFailure(int err) {
-  switch (err) {
-    case ENOENT:
-      return "no such file";
-    case EACCES:
-    case EPERM:
-      return "permission denied";
-    case ENOTDIR:
-      return "a name on the way to the file is not a folder";
-    case EISDIR:
-      return "is a folder, not a points file";
-    default: {
-      std::string text = std::strerror(err);
-      if (!text.empty())
-        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-      return text;
-    }
-  }
-}
-
 }  // namespace
 
 int PointsFile::Labelled() const {
@@ -340,38 +321,14 @@ PointsFile ParsePointsCsv(std::string_view bytes, const std::string& file) {
 }
 
 PointsFile ReadPointsFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw PointsFileError(path, 0, ReadFailure(errno));
   std::string bytes;
-  struct stat st {};
-  std::string failure;
-  if (::fstat(fd, &st) != 0) {
-    failure = ReadFailure(errno);
-  } else if (S_ISDIR(st.st_mode)) {
-    failure = ReadFailure(EISDIR);
-  } else if (!S_ISREG(st.st_mode)) {
-    failure = "not a regular file";
-  } else if (st.st_size > kLargestFile) {
-    failure = "too large for a points file (" + std::to_string(st.st_size) + " bytes)";
-  } else {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        failure = "read error: " + ReadFailure(errno);
-        break;
-      }
-      if (n == 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(n));
-      if (static_cast<std::int64_t>(bytes.size()) > kLargestFile) {
-        failure = "too large for a points file";
-        break;
-      }
-    }
+  try {
+    // The suite's careful read: a regular file only, its size bounded before
+    // and while reading, each failure its own reason.
+    bytes = ReadWholeFile(path, static_cast<std::size_t>(kLargestFile));
+  } catch (const FileReadError& e) {
+    throw PointsFileError(path, 0, FileReadReason(e));
   }
-  ::close(fd);
-  if (!failure.empty()) throw PointsFileError(path, 0, failure);
   return ParsePointsCsv(bytes, path);
 }
 

@@ -16,6 +16,7 @@
 #include "checkpoints/points_file.h"
 #include "checkpoints/sampling.h"
 #include "scene/errors.h"
+#include "scene/file_read.h"
 #include "scene/file_write.h"
 
 namespace quelvo::checkpoints {
@@ -66,14 +67,17 @@ struct Band {
 
 // A band file read whole: a regular file of exactly a header and a plane.
 Band ReadBand(const std::string& path) {
-  const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw FileFailure{path, path.empty() ? "no such file" : ReasonText(errno)};
-  struct stat st {};
+  if (path.empty()) throw FileFailure{path, "no such file"};
+  std::optional<ReadableFile> file;
+  try {
+    file.emplace(path);
+  } catch (const FileReadError& e) {
+    throw FileFailure{path, FileReadReason(e)};
+  }
+  const struct stat& st = file->status();
   std::string failure;
   Band band;
-  if (::fstat(fd, &st) != 0) {
-    failure = ReasonText(errno);
-  } else if (S_ISDIR(st.st_mode)) {
+  if (S_ISDIR(st.st_mode)) {
     failure = "is a folder, not a band file";
   } else if (!S_ISREG(st.st_mode)) {
     failure = "not a band file: not a regular file";
@@ -83,12 +87,11 @@ Band ReadBand(const std::string& path) {
               " (a 512-byte header and 400 lines of 512 pixels)";
   } else {
     try {
-      ReadBandFileFrom(fd, path, band.header, *band.plane);
+      ReadBandFileFrom(file->fd(), path, band.header, *band.plane);
     } catch (const QuelvoError& e) {
       failure = "read error: " + ReasonText(e.code());
     }
   }
-  ::close(fd);
   if (!failure.empty()) throw FileFailure{path, failure};
   return band;
 }
