@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
   quelvo::InstallQtJapanese();
   quelvo::QtModal modal;
   quelvo::tavisk::TMainForm form(modal);
-  form.show();
-  quelvo::CentreOnScreen(&form);
+  quelvo::ShowCentredOnScreen(&form);
   // The files named are opened once the window is shown.
   if (!files.isEmpty())
     QTimer::singleShot(0, &form, [&form, files] { form.OpenFromCommandLine(files); });

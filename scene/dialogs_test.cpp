@@ -9,9 +9,12 @@
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -566,6 +569,39 @@ TEST(FileDialogs, TheSaveDialogListsFoldersAndBmpNamesTheOpenDialogEveryFile) {
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
     EXPECT_EQ(dialog.acceptMode(), c.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   }
+}
+
+// ---------------------------------------------------------------------------
+// The main window at start
+
+// Records whether the window was moved after it was shown: a move once it is
+// on the screen holds its first paint back on X11.
+class MoveAfterShow : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) shown = true;
+    if (event->type() == QEvent::Move && shown) movedAfterShow = true;
+    return false;
+  }
+  bool shown = false, movedAfterShow = false;
+};
+
+TEST(StartWindow, IsCentredBeforeItIsShown) {
+  QMainWindow window;
+  auto* client = MakeFixedClientArea(&window, 609, 400);
+  window.menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+  MoveAfterShow watch;
+  window.installEventFilter(&watch);
+  ShowCentredOnScreen(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_TRUE(watch.shown);
+  EXPECT_FALSE(watch.movedAfterShow);
+  EXPECT_EQ(client->size(), QSize(609, 400));
+  // The frame, as the platform draws it, sits in the middle of the screen.
+  const QRect area = window.screen()->availableGeometry();
+  const QPoint offset = window.frameGeometry().center() - area.center();
+  EXPECT_LE(std::abs(offset.x()), 1) << offset.x();
+  EXPECT_LE(std::abs(offset.y()), 1) << offset.y();
 }
 
 }  // namespace

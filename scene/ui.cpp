@@ -109,6 +109,17 @@ void CentreOnScreen(QWidget* window) {
   window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
+void ShowCentredOnScreen(QWidget* window) {
+  // Placed before it is mapped: a window the program moves once it is on the
+  // screen has its first paint held back until the window system has moved
+  // it (some 15 ms on X11), which a student sees at every start.
+  window->ensurePolished();
+  if (window->layout()) window->layout()->activate();
+  window->winId();  // made now, so that a frame the platform draws is counted
+  CentreOnScreen(window);
+  window->show();
+}
+
 void SetMenuEnabled(QMenu* menu, bool enabled) {
   menu->setEnabled(enabled);
   menu->menuAction()->setEnabled(enabled);

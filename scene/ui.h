@@ -55,6 +55,9 @@ QWidget* MakeFixedClientArea(QMainWindow* window, int width, int height);
 void MakeFixedDialog(QWidget* dialog, int width, int height);
 // Moves a top-level window to the centre of its screen.
 void CentreOnScreen(QWidget* window);
+// Shows a top-level window centred on its screen, placing it first so that it
+// is never moved once shown.
+void ShowCentredOnScreen(QWidget* window);
 
 // Enables or disables a top-level menu of the menu bar (its title too).
 void SetMenuEnabled(QMenu* menu, bool enabled);

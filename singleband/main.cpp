@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
   quelvo::InstallQtJapanese();
   quelvo::QtModal modal;
   quelvo::TMainForm form(modal);
-  form.show();
-  quelvo::CentreOnScreen(&form);
+  quelvo::ShowCentredOnScreen(&form);
   // The band named is opened once the window is shown.
   if (!files.isEmpty())
     QTimer::singleShot(0, &form, [&form, files] { form.OpenBandFileNamed(files[0]); });
