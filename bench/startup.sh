@@ -8,7 +8,7 @@
 #   bench/startup.sh [BUILD_DIR] [RUNS]        (./quelvo bench runs it)
 set -euo pipefail
 BIN=${1:-build-release}/bin
-RUNS=${2:-15}
+RUNS=${2:-21}
 PROGRAMS=(minimal_window ulvin tavisk pelundra)
 for f in startup_launch libstartup_probe.so "${PROGRAMS[@]}"; do
   [ -e "$BIN/$f" ] || { echo "startup.sh: no $BIN/$f (./quelvo bench builds it)" >&2; exit 1; }
