@@ -447,6 +447,43 @@ TEST_F(OpeningTest, AChangedOrMissingBandFileIsRefusedNamingIt) {
   EXPECT_NO_THROW(ReadClassificationFile(file));
 }
 
+// A band that cannot be opened is refused with the band reader's own reason
+// for that name, taken from the one attempt to open it (the band is never
+// opened a second time by name, so a file appearing in between changes
+// nothing).
+TEST_F(OpeningTest, AnUnopenableBandGivesTheBandReadersReason) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"removed", [&] { std::filesystem::remove(band1); }},
+      {"a folder in its place",
+       [&] {
+         std::filesystem::remove(band1);
+         std::filesystem::create_directory(band1);
+       }},
+      {"its folder removed", [&] { std::filesystem::remove_all(dir.path() / "bands"); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    k.change();
+    const ClassFileError e = Refusal();
+    EXPECT_EQ(e.kind(), ClassFileErrorKind::BandUnreadable);
+    EXPECT_EQ(e.band, 1);
+    ASSERT_TRUE(e.bandError);
+    HeaderBytes header{};
+    BandPlane plane;
+    try {
+      ReadBandFile(band1, header, plane);
+      ADD_FAILURE() << "read";
+    } catch (const QuelvoError& direct) {
+      EXPECT_EQ(e.bandError->kind(), direct.kind());
+      EXPECT_EQ(e.bandError->code(), direct.code());
+    }
+  }
+}
+
 TEST_F(OpeningTest, TheFileItselfMissingBinaryOrOfTheOtherProgram) {
   EXPECT_EQ(Refusal(Program::Tavisk).kind(), ClassFileErrorKind::OtherProgram);
   quelvo::testing::WriteBytes(file, Contents(band1));

@@ -19,6 +19,7 @@
 
 #include "classfile/band_reference.h"
 #include "classfile/internal.h"
+#include "scene/band_open_error.h"
 #include "scene/file_read.h"
 #include "scene/file_write.h"
 
@@ -464,30 +465,32 @@ void OpenBand(const BandReference& reference, int number, const std::string& cla
     return error;
   };
   // A pipe or a device named as a band would be waited on, or read forever:
-  // it is refused by its kind. The band is read from the file examined.
+  // it is refused by its kind. The band is read from the one file examined;
+  // a name that cannot be opened, or a folder, gets the band reader's own
+  // reason, as the windows say it, without opening the name again.
+  const auto unreadable = [&](const QuelvoError& e) {
+    ClassFileError error = fail(Kind::BandUnreadable);
+    error.bandError = e;
+    return error;
+  };
   std::optional<ReadableFile> file;
   try {
     file.emplace(band.path);
-    if (!S_ISDIR(file->status().st_mode)) file->RequireRegular();
   } catch (const FileReadError& e) {
-    if (e.fault() == FileReadFault::Open || e.fault() == FileReadFault::Read) {
-      file.reset();  // the band reader says why, as it says it in the windows
-    } else {
-      ClassFileError error = fail(Kind::BandUnreadable, "not a regular file");
-      error.readError = e;
-      throw error;
-    }
+    throw unreadable(BandOpenError(band.path, &e));
+  }
+  if (S_ISDIR(file->status().st_mode)) throw unreadable(BandOpenError(band.path, nullptr));
+  try {
+    file->RequireRegular();
+  } catch (const FileReadError& e) {
+    ClassFileError error = fail(Kind::BandUnreadable, "not a regular file");
+    error.readError = e;
+    throw error;
   }
   try {
-    if (file && file->regular()) {
-      ReadBandFileFrom(file->fd(), band.path, band.header, *band.plane);
-    } else {
-      ReadBandFile(band.path, band.header, *band.plane);
-    }
+    ReadBandFileFrom(file->fd(), band.path, band.header, *band.plane);
   } catch (const QuelvoError& e) {
-    ClassFileError error = fail(Kind::BandUnreadable);
-    error.bandError = e;
-    throw error;
+    throw unreadable(e);
   }
   const std::string scene = SceneText(band.header);
   const std::string bandField = BandText(band.header);

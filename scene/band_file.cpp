@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "scene/band_open_error.h"
 #include "scene/errors.h"
 #include "scene/file_read.h"
 
@@ -43,12 +44,17 @@ void ReadBandFile(const std::string& path, HeaderBytes& header, BandPlane& plane
   try {
     file.emplace(path);
   } catch (const FileReadError& e) {
-    throw QuelvoError(e.fault() == FileReadFault::Open ? OpenFailureKind(path, e.code())
-                                                       : FileErrorKind(e.code()),
-                      path, e.code());
+    throw BandOpenError(path, &e);
   }
-  if (S_ISDIR(file->status().st_mode)) throw QuelvoError(ErrorKind::AccessDenied, path, EISDIR);
+  if (S_ISDIR(file->status().st_mode)) throw BandOpenError(path, nullptr);
   ReadBandFileFrom(file->fd(), path, header, plane);
+}
+
+QuelvoError BandOpenError(const std::string& path, const FileReadError* e) {
+  if (e == nullptr) return QuelvoError(ErrorKind::AccessDenied, path, EISDIR);
+  return QuelvoError(e->fault() == FileReadFault::Open ? OpenFailureKind(path, e->code())
+                                                       : FileErrorKind(e->code()),
+                     path, e->code());
 }
 
 void ReadBandFileFrom(int fd, const std::string& path, HeaderBytes& header, BandPlane& plane) {
