@@ -63,7 +63,6 @@ TfrmIndexBand::TfrmIndexBand(Modal& modal, FileDialogState& openDialog, QWidget*
     r->move(left, 12);
     r->adjustSize();
     kinds->addButton(r);
-    connect(r, &QRadioButton::toggled, this, [this] { UpdateTexts(); });
     return r;
   };
   rbNdvi = radio("rbNdvi", QStringLiteral("NDVI (植生指標)"), 16);
@@ -102,6 +101,8 @@ TfrmIndexBand::TfrmIndexBand(Modal& modal, FileDialogState& openDialog, QWidget*
   CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
   CancelBtn->setGeometry(250, 188, 80, 24);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  for (QRadioButton* r : {rbNdvi, rbNd, rbRatio})
+    connect(r, &QRadioButton::toggled, this, [this] { UpdateTexts(); });
   UpdateTexts();
 }
 
