@@ -97,8 +97,7 @@ Command Parse(const std::vector<std::string>& args) {
       const std::string text = OptionValue(args, i, "--scale");
       int n = 0;
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-      if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 1 ||
-          n > 255)
+      if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 1 || n > 255)
         throw UsageError{"--scale needs a whole number from 1 to 255, not \"" + text + "\""};
       c.scale = n;
     } else if (a == "--force") {
@@ -241,8 +240,7 @@ int RunBands(const std::vector<std::string>& args, std::ostream& out, std::ostre
       throw UsageError{"unknown command " + args[0] + " (ndvi, nd or ratio)"};
     return Make(Parse(args), out);
   } catch (const UsageError& e) {
-    err << kProgram << ": " << ControlsEscaped(e.reason) << "\nTry '" << kProgram
-        << " --help'.\n";
+    err << kProgram << ": " << ControlsEscaped(e.reason) << "\nTry '" << kProgram << " --help'.\n";
     return 2;
   } catch (const FileFailure& e) {
     err << kProgram << ": " << ControlsEscaped(e.file) << ": " << ControlsEscaped(e.reason) << '\n';

@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <optional>
 
 #include "scene/errors.h"
@@ -112,9 +112,9 @@ InputBand ReadInputBand(const std::string& path) {
     ReadBandFileFrom(file->fd(), path, band.header, *band.plane);
   } catch (const QuelvoError& e) {
     throw BandsError(Fault::NotBandFile, path, {},
-                     e.kind() == ErrorKind::ReadPastEnd ? "ends before its last pixel"
-                                                        : "read error (" +
-                                                              std::to_string(e.code()) + ")",
+                     e.kind() == ErrorKind::ReadPastEnd
+                         ? "ends before its last pixel"
+                         : "read error (" + std::to_string(e.code()) + ")",
                      {}, e.code());
   }
   return band;
@@ -122,9 +122,9 @@ InputBand ReadInputBand(const std::string& path) {
 
 std::vector<std::string> SceneFieldsThatDiffer(const HeaderBytes& a, const HeaderBytes& b) {
   const std::pair<const char*, HeaderField> fields[] = {
-      {"satellite", kSatelliteField},        {"sensor", kSensorField},
-      {"path/row", kPathRowField},           {"date", kCaptureDateField},
-      {"cut-out line", kBeginFirstField},    {"cut-out column", kBeginSecondField},
+      {"satellite", kSatelliteField},     {"sensor", kSensorField},
+      {"path/row", kPathRowField},        {"date", kCaptureDateField},
+      {"cut-out line", kBeginFirstField}, {"cut-out column", kBeginSecondField},
       {"thinning", kWeedField},
   };
   std::vector<std::string> differ;
@@ -138,7 +138,8 @@ std::vector<std::string> SceneFieldsThatDiffer(const HeaderBytes& a, const Heade
 
 void CheckPair(const InputBand& a, const InputBand& b) {
   using Fault = BandsError::Fault;
-  struct stat sa {}, sb{};
+  struct stat sa {
+  }, sb{};
   if (a.path == b.path || (::stat(a.path.c_str(), &sa) == 0 && ::stat(b.path.c_str(), &sb) == 0 &&
                            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino))
     throw BandsError(Fault::SameFile, a.path, b.path, "is the same file as " + b.path);

@@ -17,18 +17,18 @@ TEST(IndexLevels, NormalizedDifferenceByHand) {
     int a, b, level;
   };
   const Case cases[] = {
-      {0, 0, 128},     // A + B = 0: index 0
-      {0, 255, 0},     // -1
-      {255, 0, 255},   // +1
-      {7, 0, 255},     // +1 from any A
-      {1, 1, 128},     // equal bands: 127.5 rounds up
-      {200, 200, 128}, //
-      {1, 9, 26},      // 25.5 up
-      {3, 7, 77},      // 76.5 up
-      {2, 1, 170},     // exactly 170
-      {1, 3, 64},      // 63.75
-      {76, 16, 211},   // forest of the Para scene: 210.65
-      {11, 16, 104},   // its water: 103.9
+      {0, 0, 128},      // A + B = 0: index 0
+      {0, 255, 0},      // -1
+      {255, 0, 255},    // +1
+      {7, 0, 255},      // +1 from any A
+      {1, 1, 128},      // equal bands: 127.5 rounds up
+      {200, 200, 128},  //
+      {1, 9, 26},       // 25.5 up
+      {3, 7, 77},       // 76.5 up
+      {2, 1, 170},      // exactly 170
+      {1, 3, 64},       // 63.75
+      {76, 16, 211},    // forest of the Para scene: 210.65
+      {11, 16, 104},    // its water: 103.9
   };
   for (const Case& c : cases)
     EXPECT_EQ(NormalizedDifferenceLevel(c.a, c.b), c.level) << c.a << "/" << c.b;
@@ -39,8 +39,8 @@ TEST(IndexLevels, RatioByHand) {
     int a, b, scale, level;
   };
   const Case cases[] = {
-      {0, 0, 20, 20},   {0, 0, 255, 255}, {5, 0, 10, 255}, {3, 2, 1, 2},  {1, 2, 1, 1},
-      {1, 3, 1, 0},     {76, 16, 20, 95}, {255, 1, 2, 255}, {0, 9, 50, 0}, {51, 40, 200, 255},
+      {0, 0, 20, 20}, {0, 0, 255, 255}, {5, 0, 10, 255},  {3, 2, 1, 2},  {1, 2, 1, 1},
+      {1, 3, 1, 0},   {76, 16, 20, 95}, {255, 1, 2, 255}, {0, 9, 50, 0}, {51, 40, 200, 255},
   };
   for (const Case& c : cases)
     EXPECT_EQ(RatioLevel(c.a, c.b, c.scale), c.level) << c.a << "/" << c.b << " x" << c.scale;
@@ -76,7 +76,7 @@ TEST(IndexLevels, RandomBandsMatchADirectComputation) {
       const long double expected = s == 0 ? 128 : std::floor(255.0L * av[i] / s + 0.5L);
       ASSERT_EQ(nd.plane->cells[i], expected) << av[i] << "/" << bv[i];
       const long double r = bv[i] == 0 ? (av[i] == 0 ? 20 : 255)
-                                        : std::min(255.0L, std::floor(20.0L * av[i] / bv[i] + 0.5L));
+                                       : std::min(255.0L, std::floor(20.0L * av[i] / bv[i] + 0.5L));
       ASSERT_EQ(ratio.plane->cells[i], r) << av[i] << "/" << bv[i];
       zeros += s == 0;
     }
@@ -126,7 +126,9 @@ TEST(IndexDisplayRange, LeavesOutOnePercentAtEachEnd) {
   const int n = kBandWidth * kBandHeight;
   for (int i = 0; i < n; ++i)
     plane.cells[static_cast<std::size_t>(i)] =
-        static_cast<std::uint8_t>(i < n / 200 ? 0 : i >= n - n / 200 ? 255 : 100 + i % 50);
+        static_cast<std::uint8_t>(i < n / 200        ? 0
+                                  : i >= n - n / 200 ? 255
+                                                     : 100 + i % 50);
   EXPECT_EQ(IndexDisplayRange(plane), (DisplayRange{100, 150}));
   plane.cells.fill(7);
   EXPECT_EQ(IndexDisplayRange(plane), (DisplayRange{7, 8}));
@@ -146,9 +148,9 @@ TEST(RedAndNearInfrared, FromTheSatelliteAndSensor) {
     const char* red;
     const char* nir;
   };
-  const Case cases[] = {{"LANDSAT5", "TM", "3", "4"},   {"LANDSAT7", "ETM+", "3", "4"},
-                        {"LANDSAT8", "OLI", "4", "5"},  {"LANDSAT2", "MSS", "5", "7"},
-                        {"LANDSAT5", "MSS", "2", "4"},  {"QUELVO-1", "MSS-6", "3", "4"},
+  const Case cases[] = {{"LANDSAT5", "TM", "3", "4"},       {"LANDSAT7", "ETM+", "3", "4"},
+                        {"LANDSAT8", "OLI", "4", "5"},      {"LANDSAT2", "MSS", "5", "7"},
+                        {"LANDSAT5", "MSS", "2", "4"},      {"QUELVO-1", "MSS-6", "3", "4"},
                         {"SPOT1", "HRV", nullptr, nullptr}, {"", "", nullptr, nullptr}};
   for (const Case& c : cases) {
     const auto rn = RedAndNearInfrared(header(c.satellite, c.sensor));

@@ -66,7 +66,8 @@ TEST(TaviskReadout, AnIndexBandsValueBesideItsLevel) {
   WriteIndexRecord({IndexKind::NormalizedDifference, "NDVI", "4", "3", 2, -255, 255}, header);
   BandPlane ndvi;
   ndvi.cells.fill(181);
-  const auto index = testing::WriteBytes(dir.file("ndvi.dat"), testing::BandFileBytes(header, ndvi));
+  const auto index =
+      testing::WriteBytes(dir.file("ndvi.dat"), testing::BandFileBytes(header, ndvi));
   const auto band = testing::WriteUniformBand(dir.file("b5.dat"), 50, "5   ");
   modal.open(QString::fromStdString(band)).range("0", "255");
   modal.open(QString::fromStdString(index)).range("0", "255");
@@ -76,8 +77,9 @@ TEST(TaviskReadout, AnIndexBandsValueBesideItsLevel) {
                            "第２バンド NDVI 0.42 (レベル 181) → 赤 181"));
   modal.ok();
   ASSERT_TRUE(Choose(form.InfoItem));
-  EXPECT_EQ(form.frmInfo().lblIndex->text(),
-            QStringLiteral("第２バンド: NDVI = (B4 - B3) / (B4 + B3)\nNDVI = (2 x レベル - 255) / 255"));
+  EXPECT_EQ(
+      form.frmInfo().lblIndex->text(),
+      QStringLiteral("第２バンド: NDVI = (B4 - B3) / (B4 + B3)\nNDVI = (2 x レベル - 255) / 255"));
   EXPECT_TRUE(modal.allAnswered());
   SetBusyCursor(false);
 }

@@ -48,9 +48,8 @@ std::optional<std::int32_t> Whole(const HeaderBytes& h, HeaderField f) {
 }
 
 bool PlainWord(const std::string& text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return c > ' ' && c < 0x7F;
-  });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
 std::string Band(const std::string& field) {
@@ -119,8 +118,8 @@ std::string IndexValueText(const IndexRecord& r, int level) {
 }
 
 std::string IndexReadoutLine(const IndexRecord& r, int level, const std::string& levelWord) {
-  return r.name + " " + IndexValueText(r, level) + " (" + levelWord + " " +
-         std::to_string(level) + ")";
+  return r.name + " " + IndexValueText(r, level) + " (" + levelWord + " " + std::to_string(level) +
+         ")";
 }
 
 std::string IndexFormulaText(const IndexRecord& r) {

@@ -60,8 +60,8 @@ std::string IndexReadoutLine(const IndexRecord& record, int level, const std::st
 std::string IndexFormulaText(const IndexRecord& record);
 std::string IndexLevelText(const IndexRecord& record, const std::string& levelWord);
 
-// The scene information's lines for an index band: its formula and the value of its level, prefix (a band's name in
-// a two-band program, or nothing) before the formula; none for a plain band.
+// The scene information's lines for an index band: its formula and the value of its level, prefix
+// (a band's name in a two-band program, or nothing) before the formula; none for a plain band.
 std::vector<std::string> IndexInfoLines(const std::optional<IndexRecord>& record,
                                         const std::string& prefix, const std::string& levelWord);
 

@@ -52,15 +52,15 @@ TEST(IndexRecord, AHeaderWithoutAWholeRecordHoldsNone) {
     EXPECT_FALSE(ReadIndexRecord(h));
   }
   const std::pair<int, const char*> damages[] = {
-      {256, "q"},        // the mark
-      {268, "2"},        // the version
-      {272, "        "}, // no name
-      {274, " "},        // a blank inside the name
-      {280, "SUM     "}, // an unknown kind
-      {296, "0       "}, // step 0
-      {304, "x       "}, // an offset that is no number
-      {312, "0       "}, // divisor 0
-      {312, "-5      "}, // a negative divisor
+      {256, "q"},         // the mark
+      {268, "2"},         // the version
+      {272, "        "},  // no name
+      {274, " "},         // a blank inside the name
+      {280, "SUM     "},  // an unknown kind
+      {296, "0       "},  // step 0
+      {304, "x       "},  // an offset that is no number
+      {312, "0       "},  // divisor 0
+      {312, "-5      "},  // a negative divisor
   };
   for (const auto& [offset, text] : damages) {
     HeaderBytes h = Blanks();
@@ -82,9 +82,9 @@ TEST(IndexRecord, ValuesAndTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {Ndvi(), 0, "-1.00"},      {Ndvi(), 255, "1.00"},    {Ndvi(), 128, "0.00"},
-      {Ndvi(), 127, "0.00"},     {Ndvi(), 181, "0.42"},    {Ndvi(), 64, "-0.50"},
-      {Ratio(20), 0, "0.00"},    {Ratio(20), 95, "4.75"},  {Ratio(20), 254, "12.70"},
+      {Ndvi(), 0, "-1.00"},        {Ndvi(), 255, "1.00"},   {Ndvi(), 128, "0.00"},
+      {Ndvi(), 127, "0.00"},       {Ndvi(), 181, "0.42"},   {Ndvi(), 64, "-0.50"},
+      {Ratio(20), 0, "0.00"},      {Ratio(20), 95, "4.75"}, {Ratio(20), 254, "12.70"},
       {Ratio(20), 255, ">=12.75"},
   };
   for (const Case& c : cases) EXPECT_EQ(IndexValueText(c.record, c.level), c.text) << c.level;

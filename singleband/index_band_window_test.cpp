@@ -142,8 +142,9 @@ TEST(UlvinIndexBand, RefusalsAreShownAndNothingIsWritten) {
     QString error;
   };
   const Case cases[] = {
-      {nir, other, QStringLiteral("2つのﾊﾞﾝﾄﾞは別のｼｰﾝのものです (ﾊﾟｽ/ﾛｳが違います):\n") +
-                       QString::fromStdString(nir + "\n" + other)},
+      {nir, other,
+       QStringLiteral("2つのﾊﾞﾝﾄﾞは別のｼｰﾝのものです (ﾊﾟｽ/ﾛｳが違います):\n") +
+           QString::fromStdString(nir + "\n" + other)},
       {nir, nir, QStringLiteral("同じﾌｧｲﾙが2度選ばれています: ") + QString::fromStdString(nir)},
       {nir, dir.file("none.dat"),
        QStringLiteral("ﾌｧｲﾙが見つかりません: ") + QString::fromStdString(dir.file("none.dat"))},

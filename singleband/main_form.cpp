@@ -1,10 +1,11 @@
 #include "singleband/main_form.h"
 
-#include <QAction>
-#include <QFile>
-#include <QDir>
-#include <QFileInfo>
 #include <sys/stat.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -13,6 +14,7 @@
 
 #include "scene/about_dialog.h"
 #include "scene/command.h"
+#include "scene/file_write.h"
 #include "scene/guide_dialog.h"
 #include "scene/info_dialog.h"
 #include "scene/magnifier_window.h"
@@ -22,7 +24,6 @@
 #include "scene/sample_scene_dir.h"
 #include "scene/set_range_dialog.h"
 #include "scene/ui.h"
-#include "scene/file_write.h"
 #include "singleband/band_paint.h"
 #include "singleband/index_band_dialog.h"
 #include "singleband/readout_window.h"
@@ -171,11 +172,10 @@ void TMainForm::CreateMenus() {
   ConnectItem(About1, modal_, this, KanaWidth::Half,
               [this] { quelvo::About1Click(modal_, AboutBox()); });
   InfoItem = AddItem(Help1, "InfoItem", QStringLiteral("ｼｰﾝ情報(&S)..."), nullptr);
-  ConnectItem(InfoItem, modal_, this, KanaWidth::Half,
-              [this] {
-                quelvo::InfoItemClick(modal_, frmInfo(), data_->Header, false,
-                                      IndexInfoLines(data_->Index, "", "ﾚﾍﾞﾙ"));
-              });
+  ConnectItem(InfoItem, modal_, this, KanaWidth::Half, [this] {
+    quelvo::InfoItemClick(modal_, frmInfo(), data_->Header, false,
+                          IndexInfoLines(data_->Index, "", "ﾚﾍﾞﾙ"));
+  });
   AddGuideItem(Help1, modal_, this, KanaWidth::Half,
                [] { return Text(UlvinGuideText(SampleSceneDir())); });
 }
@@ -236,12 +236,12 @@ QString IndexFailureText(const bands::BandsError& e) {
     case Fault::OtherScene: {
       QString fields;
       for (const auto& f : e.fields()) {
-        const QString name = f == "satellite"        ? QStringLiteral("衛星")
-                             : f == "sensor"         ? QStringLiteral("ｾﾝｻｰ")
-                             : f == "path/row"       ? QStringLiteral("ﾊﾟｽ/ﾛｳ")
-                             : f == "date"           ? QStringLiteral("観測年月日")
-                             : f == "thinning"       ? QStringLiteral("間引き率")
-                                                     : QStringLiteral("切り出し位置");
+        const QString name = f == "satellite"  ? QStringLiteral("衛星")
+                             : f == "sensor"   ? QStringLiteral("ｾﾝｻｰ")
+                             : f == "path/row" ? QStringLiteral("ﾊﾟｽ/ﾛｳ")
+                             : f == "date"     ? QStringLiteral("観測年月日")
+                             : f == "thinning" ? QStringLiteral("間引き率")
+                                               : QStringLiteral("切り出し位置");
         if (!fields.contains(name)) fields += (fields.isEmpty() ? "" : "、") + name;
       }
       return QStringLiteral("2つのﾊﾞﾝﾄﾞは別のｼｰﾝのものです (") + fields +
@@ -260,7 +260,7 @@ void TMainForm::IndexBandItemClick() {
   // 1. The kind and the two bands, in the dialog.
   TfrmIndexBand& dialog = frmIndexBand();
   dialog.SetOpenBandHeader(data_->Header.Band.empty() ? std::nullopt
-                                                       : std::optional(data_->HeaderBytes));
+                                                      : std::optional(data_->HeaderBytes));
   if (modal_.exec(dialog) != QDialog::Accepted) return;
   // 2. The index, made as quelvo-bands makes it.
   SetBusyCursor(true);
@@ -290,7 +290,8 @@ void TMainForm::IndexBandItemClick() {
   const QString path = IndexSaveDialog.fileName;
   const std::string target = OpenedFileBytes(path);
   for (const std::string& band : {dialog.firstPath(), dialog.secondPath()}) {
-    struct stat st {}, bt{};
+    struct stat st {
+    }, bt{};
     if (target == band || (::stat(target.c_str(), &st) == 0 && ::stat(band.c_str(), &bt) == 0 &&
                            st.st_dev == bt.st_dev && st.st_ino == bt.st_ino)) {
       modal_.error(this, QStringLiteral("ﾊﾞﾝﾄﾞのﾌｧｲﾙには保存できません: ") + path);

@@ -39,7 +39,8 @@ std::string ShownLevel(std::int32_t t, DisplayRange range) {
 }  // namespace
 
 std::string UlvinReadout(const BandPlane& plane, std::optional<ViewCommand> view,
-                         DisplayRange range, int x, int y, const std::optional<IndexRecord>& index) {
+                         DisplayRange range, int x, int y,
+                         const std::optional<IndexRecord>& index) {
   if (x < 0 || x >= kBandWidth || y < 0 || y >= kBandHeight) return {};
   const int v = plane.at(x + 1, y + 1);
   std::string text = "列 " + Number(x + 1) + "  行 " + Number(y + 1) + "\n" +

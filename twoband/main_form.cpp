@@ -282,10 +282,11 @@ void TwoBandMainForm::ConnectCommands() {
     // An index band adds its formula (an addition; plain bands show as ever).
     const bool full = kanaWidth() == KanaWidth::Full;
     std::vector<std::string> lines =
-        IndexInfoLines(ReadIndexRecord(data_->FirstBandHeader), full ? "第１バンド: " : "第１ﾊﾞﾝﾄﾞ: ",
-                       full ? "レベル" : "ﾚﾍﾞﾙ");
-    for (auto& line : IndexInfoLines(ReadIndexRecord(data_->SecondBandHeader), full ? "第２バンド: " : "第２ﾊﾞﾝﾄﾞ: ",
-                                     full ? "レベル" : "ﾚﾍﾞﾙ"))
+        IndexInfoLines(ReadIndexRecord(data_->FirstBandHeader),
+                       full ? "第１バンド: " : "第１ﾊﾞﾝﾄﾞ: ", full ? "レベル" : "ﾚﾍﾞﾙ");
+    for (auto& line :
+         IndexInfoLines(ReadIndexRecord(data_->SecondBandHeader),
+                        full ? "第２バンド: " : "第２ﾊﾞﾝﾄﾞ: ", full ? "レベル" : "ﾚﾍﾞﾙ"))
       lines.push_back(std::move(line));
     quelvo::InfoItemClick(modal_, frmInfo(), data_->Header, true, lines);
   });

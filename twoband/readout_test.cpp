@@ -77,12 +77,15 @@ TEST(SceneReadout, AnIndexBandsValueBesideItsLevel) {
   const IndexRecord ndvi{IndexKind::NormalizedDifference, "NDVI", "4", "3", 2, -255, 255};
   TwoBandReadout first = s.Readout(KanaWidth::Full);
   first.firstIndex = ndvi;
-  EXPECT_EQ(SceneReadout(first, 0, 0), "列 1  行 1\n第１バンド NDVI 0.42 (レベル 181)\n第２バンド 64");
-  EXPECT_EQ(ScatterReadout(first, true, 362, 383).rfind("第１バンド NDVI 0.42 (レベル 181)  第２バンド 64\n", 0),
+  EXPECT_EQ(SceneReadout(first, 0, 0),
+            "列 1  行 1\n第１バンド NDVI 0.42 (レベル 181)\n第２バンド 64");
+  EXPECT_EQ(ScatterReadout(first, true, 362, 383)
+                .rfind("第１バンド NDVI 0.42 (レベル 181)  第２バンド 64\n", 0),
             0u);
   TwoBandReadout second = s.Readout(KanaWidth::Half);
   second.secondIndex = ndvi;
-  EXPECT_EQ(SceneReadout(second, 0, 0), "列 1  行 1\n第１ﾊﾞﾝﾄﾞ 181\n第２ﾊﾞﾝﾄﾞ NDVI -0.50 (ﾚﾍﾞﾙ 64)");
+  EXPECT_EQ(SceneReadout(second, 0, 0),
+            "列 1  行 1\n第１ﾊﾞﾝﾄﾞ 181\n第２ﾊﾞﾝﾄﾞ NDVI -0.50 (ﾚﾍﾞﾙ 64)");
 }
 
 TEST(SceneReadout, CategoryOfThePaintedMapByTheStudentsNameElseItsColour) {
