@@ -156,8 +156,7 @@ void TfrmIndexBand::UpdateTexts() {
   lblFormula->setText(Text(IndexFormulaText(r)));
   lblLevels->setText(
       r.kind == IndexKind::Ratio
-          ? QStringLiteral("ﾚﾍﾞﾙ = 倍率 x A / B (倍率は 255 を超える画素が 1 % 以下になる最大の "
-                           "1, 2, 5, 10, 20, 50, 100, 200)")
+          ? QStringLiteral("ﾚﾍﾞﾙ = 倍率 x A / B を四捨五入 (倍率 1～200 は画像に合わせて選びます)")
           : QStringLiteral(
                 "ﾚﾍﾞﾙ = 255 x A / (A + B) を四捨五入: 0 は -1, 128 はほぼ 0, 255 は +1"));
   for (QLabel* l : {lblSatellite, lblFormula, lblLevels}) l->adjustSize();
