@@ -16,7 +16,8 @@ twoband scene classfile assess checkpoints
 levelslice scene classfile twoband assess checkpoints
 mlclass scene classfile twoband assess checkpoints
 classify scene classfile twoband levelslice mlclass assess samplescene checkpoints
-singleband scene
+bands scene
+singleband scene bands
 samplescene scene classfile twoband mlclass
 importer scene
 bench'

@@ -95,7 +95,14 @@ std::string GuideText(const std::string& sampleDir) {
       "  第１バンドに sample_band4.dat（近赤外）、第２バンドに sample_band5.dat（短波長赤外）を"
       "選ぶと、土地被覆がよく分かれます。sample_band3.dat と sample_band4.dat も定番の組です。\n"
       "  同じフォルダーの例題 sample_tavisk.qcls は、「ﾌｧｲﾙ(&F)」の"
-      "「分類ﾌｧｲﾙを開く(&L)...」で開けます。\n";
+      "「分類ﾌｧｲﾙを開く(&L)...」で開けます。\n"
+      "\n"
+      "10. 指標バンド（NDVI）\n"
+      "  Ulvin のファイルメニューや quelvo-bands で作った NDVI などの指標バンドは、普通のバンドと"
+      "同じく第１バンドにも第２バンドにも開けます。マウスの下には指標の値がレベルと並んで出ます。\n"
+      "  第１バンドに NDVI、第２バンドに sample_band5.dat を選ぶと、横軸で水（負）、"
+      "裸地と市街（0 付近）、森林と畑（0.5 以上）が分かれ、縦軸のバンド５が森林と畑、"
+      "裸地と市街を分けます。\n";
   return text;
 }
 

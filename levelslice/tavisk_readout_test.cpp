@@ -1,10 +1,13 @@
 // The readout under the mouse while the student sets Tavisk's category boxes.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include "levelslice/tavisk_main_form.h"
 #include "scene/command.h"
+#include "scene/index_record.h"
+#include "scene/info_dialog.h"
 #include "scene/picture_widget.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/hover.h"
@@ -47,6 +50,36 @@ TEST(TaviskReadout, TheBoxesCategoryOnTheDiagramWhileTheyAreSet) {
   EXPECT_EQ(Hover(form.imgSetCategory, {240, 351}), pair + "カテゴリー 市街 (赤色)");
   EXPECT_EQ(Hover(form.imgSetCategory, {230, 351}),
             QStringLiteral("第１バンド 115  第２バンド 80\nシーンの画素数 4\nカテゴリー 緑色"));
+  EXPECT_TRUE(modal.allAnswered());
+  SetBusyCursor(false);
+}
+
+// An index band opens as either band; the readout shows its value beside
+// the level, and the scene information its formula.
+TEST(TaviskReadout, AnIndexBandsValueBesideItsLevel) {
+  testing::TempDir dir;
+  testing::ScriptedModal modal;
+  TMainForm form(modal);
+  form.show();
+  HeaderBytes header;
+  header.fill(' ');
+  WriteIndexRecord({IndexKind::NormalizedDifference, "NDVI", "4", "3", 2, -255, 255}, header);
+  BandPlane ndvi;
+  ndvi.cells.fill(181);
+  const auto index =
+      testing::WriteBytes(dir.file("ndvi.dat"), testing::BandFileBytes(header, ndvi));
+  const auto band = testing::WriteUniformBand(dir.file("b5.dat"), 50, "5   ");
+  modal.open(QString::fromStdString(band)).range("0", "255");
+  modal.open(QString::fromStdString(index)).range("0", "255");
+  ASSERT_TRUE(Choose(form.OpenItem));
+  EXPECT_EQ(Hover(form.imgColorImage, {0, 0}),
+            QStringLiteral("列 1  行 1\n第１バンド 50 → シアン 50\n"
+                           "第２バンド NDVI 0.42 (レベル 181) → 赤 181"));
+  modal.ok();
+  ASSERT_TRUE(Choose(form.InfoItem));
+  EXPECT_EQ(
+      form.frmInfo().lblIndex->text(),
+      QStringLiteral("第２バンド: NDVI = (B4 - B3) / (B4 + B3)\nNDVI = (2 x レベル - 255) / 255"));
   EXPECT_TRUE(modal.allAnswered());
   SetBusyCursor(false);
 }

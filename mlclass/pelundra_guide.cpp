@@ -105,7 +105,14 @@ std::string GuideText(const std::string& sampleDir) {
       "  第1ﾊﾞﾝﾄﾞに sample_band4.dat(近赤外)、第2ﾊﾞﾝﾄﾞに sample_band5.dat(短波長赤外)を"
       "選ぶと、土地被覆がよく分かれます。sample_band3.dat と sample_band4.dat も定番の組です。\n"
       "  同じﾌｫﾙﾀﾞｰの例題 sample_pelundra.qcls は、「ﾌｧｲﾙ(&F)」の"
-      "「分類ﾌｧｲﾙを開く(&L)...」で開けます。\n";
+      "「分類ﾌｧｲﾙを開く(&L)...」で開けます。\n"
+      "\n"
+      "10. 指標ﾊﾞﾝﾄﾞ(NDVI)\n"
+      "  Ulvin のﾌｧｲﾙﾒﾆｭｰや quelvo-bands で作った NDVI などの指標ﾊﾞﾝﾄﾞは、普通のﾊﾞﾝﾄﾞと"
+      "同じく第1ﾊﾞﾝﾄﾞにも第2ﾊﾞﾝﾄﾞにも開けます。ﾏｳｽの下には指標の値がﾚﾍﾞﾙと並んで出ます。\n"
+      "  第1ﾊﾞﾝﾄﾞに NDVI、第2ﾊﾞﾝﾄﾞに sample_band5.dat を選ぶと、横軸で水(負)、"
+      "裸地と市街(0 付近)、森林と畑(0.5 以上)が分かれ、縦軸のﾊﾞﾝﾄﾞ5 が森林と畑、"
+      "裸地と市街を分けます。\n";
   return text;
 }
 

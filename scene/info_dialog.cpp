@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "scene/modal.h"
 #include "scene/ui.h"
@@ -65,6 +66,32 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
   OKBtn->setGeometry(118, 226, 74, 24);
   OKBtn->setDefault(true);
   connect(OKBtn, &QPushButton::clicked, this, &TfrmInfo::OKBtnClick);
+
+  lblIndex = new QLabel(this);
+  lblIndex->setObjectName(QStringLiteral("lblIndex"));
+  lblIndex->setTextFormat(Qt::PlainText);
+  lblIndex->hide();
+}
+
+void TfrmInfo::SetIndexLines(const std::vector<std::string>& lines) {
+  constexpr int kWidth = 308, kHeight = 263, kOkTop = 226, kLeft = 24, kTop = 216;
+  if (lines.empty()) {
+    lblIndex->hide();
+    lblIndex->clear();
+    OKBtn->move(118, kOkTop);
+    setFixedSize(kWidth, kHeight);
+    return;
+  }
+  std::string text;
+  for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
+  lblIndex->setText(QString::fromStdString(text));
+  lblIndex->adjustSize();
+  lblIndex->move(kLeft, kTop);
+  lblIndex->show();
+  const int extra = lblIndex->height() + 8;
+  const int width = std::max(kWidth, kLeft + lblIndex->width() + kLeft);
+  OKBtn->move((width - 74) / 2, kOkTop + extra);
+  setFixedSize(width, kHeight + extra);
 }
 
 void TfrmInfo::SetFields(const SceneHeader& h, bool twoBand) {
@@ -91,8 +118,10 @@ void TfrmInfo::showEvent(QShowEvent* event) {
   CentreOnScreen(this);
 }
 
-void InfoItemClick(Modal& modal, TfrmInfo& dialog, const SceneHeader& header, bool twoBand) {
+void InfoItemClick(Modal& modal, TfrmInfo& dialog, const SceneHeader& header, bool twoBand,
+                   const std::vector<std::string>& indexLines) {
   dialog.SetFields(header, twoBand);
+  dialog.SetIndexLines(indexLines);
   modal.exec(dialog);
 }
 

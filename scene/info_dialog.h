@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
+#include <vector>
 
 #include "scene/band_file.h"
 
@@ -21,6 +23,10 @@ class TfrmInfo : public QDialog {
   // Fills the six value labels from the header fields; twoBand shows the band
   // row as Band/SecondBand (Tavisk, Pelundra), otherwise Band alone (Ulvin).
   void SetFields(const SceneHeader& header, bool twoBand);
+  // The formula of an index band (scene/index_record.h), a line each, in
+  // lblIndex below the frame, the dialog and its OK button moved down to
+  // make room; none gives the dialog exactly as it is without them.
+  void SetIndexLines(const std::vector<std::string>& lines);
 
   // Hides the dialog with the OK result.
   void OKBtnClick();
@@ -41,6 +47,7 @@ class TfrmInfo : public QDialog {
   QLabel* Label6 = nullptr;
   QLabel* lblWeed = nullptr;
   QPushButton* OKBtn = nullptr;
+  QLabel* lblIndex = nullptr;  // an addition, shown only for an index band
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -48,6 +55,8 @@ class TfrmInfo : public QDialog {
 
 // The help menu's "ｼｰﾝ情報(&S)...": fills the labels and shows the dialog
 // modally until the student closes it.
-void InfoItemClick(Modal& modal, TfrmInfo& dialog, const SceneHeader& header, bool twoBand);
+// indexLines: the formulae of the index bands open (none for plain bands).
+void InfoItemClick(Modal& modal, TfrmInfo& dialog, const SceneHeader& header, bool twoBand,
+                   const std::vector<std::string>& indexLines = {});
 
 }  // namespace quelvo

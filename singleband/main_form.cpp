@@ -1,14 +1,20 @@
 #include "singleband/main_form.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <cerrno>
 
 #include "scene/about_dialog.h"
 #include "scene/command.h"
+#include "scene/file_write.h"
 #include "scene/guide_dialog.h"
 #include "scene/info_dialog.h"
 #include "scene/magnifier_window.h"
@@ -19,6 +25,7 @@
 #include "scene/set_range_dialog.h"
 #include "scene/ui.h"
 #include "singleband/band_paint.h"
+#include "singleband/index_band_dialog.h"
 #include "singleband/readout_window.h"
 #include "singleband/ulvin_guide.h"
 
@@ -46,6 +53,8 @@ TMainForm::TMainForm(Modal& modal, QWidget* parent)
   OpenDialog.initialDir = QString::fromStdString(SampleSceneDir());  // the first Open starts there
   SaveDialog.filter = kAllFilesFilter;
   SaveDialog.defaultExt = QStringLiteral("bmp");
+  IndexSaveDialog.filter = kAllFilesFilter;
+  IndexSaveDialog.defaultExt = QStringLiteral("dat");
 
   InstallReadout(*this);  // the level under the mouse, as a tooltip
 }
@@ -65,6 +74,11 @@ TfrmInfo& TMainForm::frmInfo() {
 TfrmSetRange& TMainForm::frmSetRange() {
   if (!frmSetRange_) frmSetRange_ = std::make_unique<TfrmSetRange>(modal_);
   return *frmSetRange_;
+}
+
+TfrmIndexBand& TMainForm::frmIndexBand() {
+  if (!frmIndexBand_) frmIndexBand_ = std::make_unique<TfrmIndexBand>(modal_, OpenDialog, this);
+  return *frmIndexBand_;
 }
 
 void TMainForm::CreateControls() {
@@ -113,6 +127,8 @@ void TMainForm::CreateMenus() {
   ConnectItem(SavePictureItem, modal_, this, KanaWidth::Half,
               [this] { SavePictureItemClick(modal_, client_, *imgSavePic, SaveDialog); });
   SavePictureItem->setEnabled(false);
+  IndexBandItem = AddItem(FileMenu, "IndexBandItem", QStringLiteral("指標ﾊﾞﾝﾄﾞの作成(&N)..."),
+                          &TMainForm::IndexBandItemClick);
   N1 = FileMenu->addSeparator();
   N1->setObjectName(QStringLiteral("N1"));
   ExitItem = AddItem(FileMenu, "ExitItem", QStringLiteral("終了(&X)"), nullptr);
@@ -156,8 +172,10 @@ void TMainForm::CreateMenus() {
   ConnectItem(About1, modal_, this, KanaWidth::Half,
               [this] { quelvo::About1Click(modal_, AboutBox()); });
   InfoItem = AddItem(Help1, "InfoItem", QStringLiteral("ｼｰﾝ情報(&S)..."), nullptr);
-  ConnectItem(InfoItem, modal_, this, KanaWidth::Half,
-              [this] { quelvo::InfoItemClick(modal_, frmInfo(), data_->Header, false); });
+  ConnectItem(InfoItem, modal_, this, KanaWidth::Half, [this] {
+    quelvo::InfoItemClick(modal_, frmInfo(), data_->Header, false,
+                          IndexInfoLines(data_->Index, "", "ﾚﾍﾞﾙ"));
+  });
   AddGuideItem(Help1, modal_, this, KanaWidth::Half,
                [] { return Text(UlvinGuideText(SampleSceneDir())); });
 }
@@ -180,6 +198,7 @@ void TMainForm::OpenBandFile(const QString& path) {
 
   ReadBandFile(OpenedFileBytes(path), data_->HeaderBytes, data_->BandPlane);
   TakeHeaderFields(data_->HeaderBytes, data_->Header);
+  data_->Index = ReadIndexRecord(data_->HeaderBytes);
 
   data_->Histogram = BuildBandHistogram(data_->BandPlane);
   frmSetRange().DrawHistogramPlot(data_->Histogram, true);
@@ -200,8 +219,108 @@ void TMainForm::OpenBandFile(const QString& path) {
   SetBusyCursor(false);
 }
 
+namespace {
+
+// Why an index cannot be made, in Ulvin's words.
+QString IndexFailureText(const bands::BandsError& e) {
+  using Fault = bands::BandsError::Fault;
+  const QString file = QString::fromStdString(e.file());
+  switch (e.fault()) {
+    case Fault::NotBandFile:
+      if (e.code() == ENOENT) return QStringLiteral("ﾌｧｲﾙが見つかりません: ") + file;
+      if (e.code() != 0) return QStringLiteral("ﾌｧｲﾙを読めません: ") + file;
+      return QStringLiteral("ﾊﾞﾝﾄﾞﾌｧｲﾙではありません: ") + file +
+             QStringLiteral("\n(512 ﾊﾞｲﾄのﾍｯﾀﾞｰと 512 x 400 画素、205312 ﾊﾞｲﾄのﾌｧｲﾙ)");
+    case Fault::SameFile:
+      return QStringLiteral("同じﾌｧｲﾙが2度選ばれています: ") + file;
+    case Fault::OtherScene: {
+      QString fields;
+      for (const auto& f : e.fields()) {
+        const QString name = f == "satellite"  ? QStringLiteral("衛星")
+                             : f == "sensor"   ? QStringLiteral("ｾﾝｻｰ")
+                             : f == "path/row" ? QStringLiteral("ﾊﾟｽ/ﾛｳ")
+                             : f == "date"     ? QStringLiteral("観測年月日")
+                             : f == "thinning" ? QStringLiteral("間引き率")
+                                               : QStringLiteral("切り出し位置");
+        if (!fields.contains(name)) fields += (fields.isEmpty() ? "" : "、") + name;
+      }
+      return QStringLiteral("2つのﾊﾞﾝﾄﾞは別のｼｰﾝのものです (") + fields +
+             QStringLiteral("が違います):\n") + file + "\n" + QString::fromStdString(e.other());
+    }
+    case Fault::BadName:
+    case Fault::BadScale:
+      break;
+  }
+  return QString::fromStdString(e.what());
+}
+
+}  // namespace
+
+void TMainForm::IndexBandItemClick() {
+  // 1. The kind and the two bands, in the dialog.
+  TfrmIndexBand& dialog = frmIndexBand();
+  dialog.SetOpenBandHeader(data_->Header.Band.empty() ? std::nullopt
+                                                      : std::optional(data_->HeaderBytes));
+  if (modal_.exec(dialog) != QDialog::Accepted) return;
+  // 2. The index, made as quelvo-bands makes it.
+  SetBusyCursor(true);
+  bands::IndexRequest request;
+  request.kind = dialog.kind();
+  if (dialog.isNdvi()) request.name = "NDVI";
+  bands::IndexResult result;
+  try {
+    const bands::InputBand a = bands::ReadInputBand(dialog.firstPath());
+    const bands::InputBand b = bands::ReadInputBand(dialog.secondPath());
+    bands::CheckPair(a, b);
+    result = bands::MakeIndex(a, b, request);
+  } catch (const bands::BandsError& e) {
+    SetBusyCursor(false);
+    modal_.error(this, IndexFailureText(e));
+    return;
+  }
+  SetBusyCursor(false);
+  // 3. Where to keep it: beside the bands at first, named after the index.
+  if (IndexSaveDialog.fileName.isEmpty()) {
+    QString name = QString::fromStdString(result.record.name).toLower();
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    IndexSaveDialog.fileName =
+        QFileInfo(QString::fromStdString(dialog.firstPath())).dir().filePath(name + ".dat");
+  }
+  if (!SaveFileAskingToReplace(modal_, this, IndexSaveDialog)) return;
+  const QString path = IndexSaveDialog.fileName;
+  const std::string target = OpenedFileBytes(path);
+  for (const std::string& band : {dialog.firstPath(), dialog.secondPath()}) {
+    struct stat st {
+    }, bt{};
+    if (target == band || (::stat(target.c_str(), &st) == 0 && ::stat(band.c_str(), &bt) == 0 &&
+                           st.st_dev == bt.st_dev && st.st_ino == bt.st_ino)) {
+      modal_.error(this, QStringLiteral("ﾊﾞﾝﾄﾞのﾌｧｲﾙには保存できません: ") + path);
+      return;
+    }
+  }
+  // 4. Written carefully: the file is whole or as it was.
+  SetBusyCursor(true);
+  try {
+    WriteSet set(ExistingTarget::Replace);
+    set.Add(target, bands::IndexFileBytes(result));
+    set.Commit();
+  } catch (const FileWriteError& e) {
+    throw QuelvoError(ErrorKind::CannotSave, target, e.code() ? e.code() : WhyNotWritable(target));
+  }
+  // 5. Opened at once, in grey over the range its levels take.
+  OpenDialog.fileName = path;
+  OpenBandFile(path);
+  data_->Range = bands::IndexDisplayRange(data_->BandPlane);
+  frmSetRange().SetFieldTexts(data_->Range);
+  PaintView(ViewCommand::GrayScale, GrayScaleItem);
+}
+
 void TMainForm::ShowView(ViewCommand view, QAction* item) {
   if (UsesDisplayRange(view)) ShowRangeDialog();
+  PaintView(view, item);
+}
+
+void TMainForm::PaintView(ViewCommand view, QAction* item) {
   SetBusyCursor(true);
   const LegendLabels labels =
       RenderView(view, data_->BandPlane, data_->Range, imgGrayImage->picture(),

@@ -7,6 +7,7 @@
 
 #include "scene/band_file.h"
 #include "scene/histogram.h"
+#include "scene/index_record.h"
 #include "scene/modal.h"
 #include "scene/stretch.h"
 #include "singleband/palettes.h"
@@ -21,6 +22,7 @@ namespace quelvo {
 class MagnifierWindow;
 class PictureWidget;
 class TAboutBox;
+class TfrmIndexBand;
 class TfrmInfo;
 class TfrmSetRange;
 
@@ -32,6 +34,9 @@ struct UlvinData {
   DisplayRange Range;                 // 0 and 0 until the first Open
   BandHistogram Histogram;            // of the open band, for the range dialog's plot
   quelvo::LevelColors LevelColors{};  // the table of the view command in hand
+  // The index record of the open band (an index band: its value beside its
+  // level in the readouts, its formula in the scene information).
+  std::optional<IndexRecord> Index;
 };
 
 class TMainForm : public QMainWindow {
@@ -49,6 +54,10 @@ class TMainForm : public QMainWindow {
   // Open with the band file named (the command line): what Open does after
   // its dialog, a failure shown in the error box as Open shows it.
   void OpenBandFileNamed(const QString& path);
+  // "指標ﾊﾞﾝﾄﾞの作成(&N)...": an index band (NDVI, a normalised difference, a
+  // ratio) made from two band files as quelvo-bands makes it, saved, and
+  // opened at once, stretched in grey over its display range.
+  void IndexBandItemClick();
   void GrayScaleItemClick();
   void PseudoColorItemClick();
   void PseudoNewItemClick();
@@ -80,6 +89,7 @@ class TMainForm : public QMainWindow {
   QMenu* FileMenu;
   QAction* OpenItem;
   QAction* SavePictureItem;
+  QAction* IndexBandItem;  // "指標ﾊﾞﾝﾄﾞの作成(&N)...", an addition
   QAction* N1;
   QAction* ExitItem;
   QMenu* ViewMenu;
@@ -101,6 +111,7 @@ class TMainForm : public QMainWindow {
 
   FileDialogState OpenDialog;
   FileDialogState SaveDialog;
+  FileDialogState IndexSaveDialog;  // where an index band is saved
 
   // The version, scene-information and range dialogs, made when first
   // needed; the range dialog is then kept for the whole run (it keeps its
@@ -108,6 +119,7 @@ class TMainForm : public QMainWindow {
   TAboutBox& AboutBox();
   TfrmInfo& frmInfo();
   TfrmSetRange& frmSetRange();
+  TfrmIndexBand& frmIndexBand();  // kept for the run: it keeps the files chosen
 
  private:
   // What Open does with the file chosen.
@@ -118,6 +130,8 @@ class TMainForm : public QMainWindow {
   // use the range), then RenderView (the table, the picture, the legend), the
   // labels and the mark.
   void ShowView(ViewCommand view, QAction* item);
+  // RenderView with the range in hand, the labels and the mark.
+  void PaintView(ViewCommand view, QAction* item);
   void ShowRangeDialog();
   void SetLimitLabels(const LegendLabels& labels);
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
@@ -128,6 +142,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TAboutBox> aboutBox_;
   std::unique_ptr<TfrmInfo> frmInfo_;
   std::unique_ptr<TfrmSetRange> frmSetRange_;
+  std::unique_ptr<TfrmIndexBand> frmIndexBand_;
   MagnifierWindow* magnifier_ = nullptr;  // a child top-level window
 };
 

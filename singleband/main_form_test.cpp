@@ -133,7 +133,8 @@ TEST_F(UlvinWindowTest, StartsWithItsControlsAndMenus) {
             (QList<QAction*>{form_.FileMenu->menuAction(), form_.ViewMenu->menuAction(),
                              form_.Help1->menuAction()}));
   EXPECT_EQ(form_.FileMenu->actions(),
-            (QList<QAction*>{form_.OpenItem, form_.SavePictureItem, form_.N1, form_.ExitItem}));
+            (QList<QAction*>{form_.OpenItem, form_.SavePictureItem, form_.IndexBandItem, form_.N1,
+                             form_.ExitItem}));
   EXPECT_EQ(form_.ViewMenu->actions(),
             (QList<QAction*>{form_.GrayScaleItem, form_.PseudoColorItem, form_.PseudoNewItem,
                              form_.PseudoNew2Item, form_.N2, form_.LaplacianItem, form_.SharpenItem,

@@ -39,10 +39,12 @@ std::string ShownLevel(std::int32_t t, DisplayRange range) {
 }  // namespace
 
 std::string UlvinReadout(const BandPlane& plane, std::optional<ViewCommand> view,
-                         DisplayRange range, int x, int y) {
+                         DisplayRange range, int x, int y,
+                         const std::optional<IndexRecord>& index) {
   if (x < 0 || x >= kBandWidth || y < 0 || y >= kBandHeight) return {};
   const int v = plane.at(x + 1, y + 1);
-  std::string text = "列 " + Number(x + 1) + "  行 " + Number(y + 1) + "\nﾚﾍﾞﾙ " + Number(v);
+  std::string text = "列 " + Number(x + 1) + "  行 " + Number(y + 1) + "\n" +
+                     (index ? IndexReadoutLine(*index, v, "ﾚﾍﾞﾙ") : "ﾚﾍﾞﾙ " + Number(v));
   if (!view) return text;
   const bool rangeShown = range.lower != range.upper;
   const std::optional<SpatialFilter> filter = FilterOf(*view);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "scene/band_file.h"
+#include "scene/index_record.h"
 #include "scene/stretch.h"
 #include "singleband/views.h"
 
@@ -17,7 +18,10 @@ namespace quelvo {
 // band through view (none: the level alone) with the range. Limits that are
 // equal stop a view before it paints, so the picture still shows an earlier
 // range: the shown value is then left out.
+// An index band (index given) shows its value beside the level:
+// "NDVI 0.42 (ﾚﾍﾞﾙ 181)".
 std::string UlvinReadout(const BandPlane& plane, std::optional<ViewCommand> view,
-                         DisplayRange range, int x, int y);
+                         DisplayRange range, int x, int y,
+                         const std::optional<IndexRecord>& index = std::nullopt);
 
 }  // namespace quelvo

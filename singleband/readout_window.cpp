@@ -30,7 +30,8 @@ HoverReadout::TextOf ReadoutText(TMainForm& form) {
   TMainForm* f = &form;
   return [f](int x, int y) {
     if (f->imgGrayImage->picture().empty()) return QString();
-    return Text(UlvinReadout(f->data().BandPlane, CheckedView(*f), f->data().Range, x, y));
+    return Text(
+        UlvinReadout(f->data().BandPlane, CheckedView(*f), f->data().Range, x, y, f->data().Index));
   };
 }
 

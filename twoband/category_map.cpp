@@ -6,6 +6,7 @@
 #include <immintrin.h>
 #endif
 
+#include "scene/index_record.h"
 #include "scene/simd.h"
 #include "twoband/composite.h"
 #include "twoband/scatter.h"
@@ -168,7 +169,10 @@ void PaintCategoryMap(const BandPlane& first, const BandPlane& second, const Fea
 }
 
 std::string CategoryMapFileBytes(const HeaderBytes& header, const BandPlane& codes) {
-  std::string bytes(reinterpret_cast<const char*>(header.data()), header.size());
+  // A map of codes is no index, even when painted from one.
+  HeaderBytes mapHeader = header;
+  ClearIndexRecord(mapHeader);
+  std::string bytes(reinterpret_cast<const char*>(mapHeader.data()), mapHeader.size());
   bytes.append(reinterpret_cast<const char*>(codes.cells.data()), codes.cells.size());
   return bytes;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "scene/index_record.h"
 #include "twoband/scatter.h"
 
 namespace quelvo {
@@ -156,6 +157,21 @@ TEST(PaintCategoryMap, KeepsTheCodesItPaintsFrom) {
         ASSERT_EQ(codes->at(x, y), map.at(first->at(x, y), second->at(x, y)))
             << x << "," << y << " width " << static_cast<int>(width);
   }
+}
+
+// A map painted from an index band is a map of codes, no index: its file
+// keeps the header but the index record; a plain header stays byte for byte.
+TEST(CategoryMapFileBytes, LeavesTheIndexRecordOut) {
+  HeaderBytes plain;
+  plain.fill(' ');
+  plain[40] = '4';
+  BandPlane codes;
+  codes.cells.fill(3);
+  const std::string bytes = CategoryMapFileBytes(plain, codes);
+  EXPECT_EQ(bytes.substr(0, kHeaderSize), std::string(plain.begin(), plain.end()));
+  HeaderBytes index = plain;
+  WriteIndexRecord({IndexKind::NormalizedDifference, "NDVI", "4", "3", 2, -255, 255}, index);
+  EXPECT_EQ(CategoryMapFileBytes(index, codes), bytes);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "scene/command.h"
+#include "scene/index_record.h"
 #include "scene/info_dialog.h"
 #include "scene/picture_export.h"
 #include "scene/picture_widget.h"
@@ -277,7 +278,18 @@ void TwoBandMainForm::ConnectCommands() {
   Connect(PointEstimatesItem, [this] { PointEstimatesItemClick(); });
   Connect(CategoryStatisticsItem, [this] { CategoryStatisticsItemClick(); });
   Connect(About1, [this] { quelvo::About1Click(modal_, AboutBox()); });
-  Connect(InfoItem, [this] { quelvo::InfoItemClick(modal_, frmInfo(), data_->Header, true); });
+  Connect(InfoItem, [this] {
+    // An index band adds its formula (an addition; plain bands show as ever).
+    const bool full = kanaWidth() == KanaWidth::Full;
+    std::vector<std::string> lines =
+        IndexInfoLines(ReadIndexRecord(data_->FirstBandHeader),
+                       full ? "第１バンド: " : "第１ﾊﾞﾝﾄﾞ: ", full ? "レベル" : "ﾚﾍﾞﾙ");
+    for (auto& line :
+         IndexInfoLines(ReadIndexRecord(data_->SecondBandHeader),
+                        full ? "第２バンド: " : "第２ﾊﾞﾝﾄﾞ: ", full ? "レベル" : "ﾚﾍﾞﾙ"))
+      lines.push_back(std::move(line));
+    quelvo::InfoItemClick(modal_, frmInfo(), data_->Header, true, lines);
+  });
 }
 
 void TwoBandMainForm::RegisterControls() {

@@ -11,16 +11,22 @@ struct Words {
   const char* cyan;
   const char* category;
   const char* scene;
+  const char* level;
 };
 
 const Words& WordsOf(KanaWidth width) {
-  static const Words full{"バンド", "シアン", "カテゴリー", "シーン"};
-  static const Words half{"ﾊﾞﾝﾄﾞ", "ｼｱﾝ", "ｶﾃｺﾞﾘｰ", "ｼｰﾝ"};
+  static const Words full{"バンド", "シアン", "カテゴリー", "シーン", "レベル"};
+  static const Words half{"ﾊﾞﾝﾄﾞ", "ｼｱﾝ", "ｶﾃｺﾞﾘｰ", "ｼｰﾝ", "ﾚﾍﾞﾙ"};
   return width == KanaWidth::Full ? full : half;
 }
 
 std::string Number(std::int32_t n) {
   return std::to_string(n);
+}
+
+// A band's level, with its value where the band is an index.
+std::string Level(const std::optional<IndexRecord>& index, int level, const Words& w) {
+  return index ? IndexReadoutLine(*index, level, w.level) : Number(level);
 }
 
 }  // namespace
@@ -40,8 +46,8 @@ std::string SceneReadout(const TwoBandReadout& r, int x, int y) {
   const int a = r.first->at(x + 1, y + 1);
   const int b = r.second->at(x + 1, y + 1);
   std::string text = "列 " + Number(x + 1) + "  行 " + Number(y + 1);
-  std::string firstLine = std::string("\n第１") + w.band + " " + Number(a);
-  std::string secondLine = std::string("\n第２") + w.band + " " + Number(b);
+  std::string firstLine = std::string("\n第１") + w.band + " " + Level(r.firstIndex, a, w);
+  std::string secondLine = std::string("\n第２") + w.band + " " + Level(r.secondIndex, b, w);
   if (r.composite && x < r.composite->width() && y < r.composite->height()) {
     const Color shown = r.composite->pixel(x, y);
     firstLine += std::string(" → ") + w.cyan + " " + Number(static_cast<int>((shown >> 8) & 0xFF));
@@ -65,8 +71,8 @@ std::string ScatterReadout(const TwoBandReadout& r, bool wholeScene, int x, int 
     count = r.rectangleCounts->at(a, b);
   }
   const Words& w = WordsOf(r.width);
-  std::string text =
-      std::string("第１") + w.band + " " + Number(a) + "  第２" + w.band + " " + Number(b);
+  std::string text = std::string("第１") + w.band + " " + Level(r.firstIndex, a, w) + "  第２" +
+                     w.band + " " + Level(r.secondIndex, b, w);
   text += "\n" + std::string(wholeScene ? w.scene : "矩形") + "の画素数 " + Number(count);
   if (r.featureSpaceMap) text += "\n" + CategoryText(r, r.featureSpaceMap->at(a, b));
   return text;

@@ -10,11 +10,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "scene/band_file.h"
 #include "scene/bitmap.h"
 #include "scene/errors.h"
+#include "scene/index_record.h"
 #include "twoband/categories.h"
 #include "twoband/scatter.h"
 
@@ -39,6 +41,10 @@ struct TwoBandReadout {
   const ScatterHistogram* rectangleCounts = nullptr;
   // What the student typed for each code 1..6 (Edit1..Edit6).
   std::array<std::string, kCategoryCount + 1> names{};
+  // The index records of the bands' headers: an index band's level is shown
+  // with its value, "NDVI 0.42 (レベル 181)".
+  std::optional<IndexRecord> firstIndex;
+  std::optional<IndexRecord> secondIndex;
 };
 
 // A category in words: the student's name with its colour, the colour alone

@@ -69,6 +69,25 @@ TEST(SceneReadout, PositionLevelsAndTheLevelsTheCompositeShows) {
   EXPECT_EQ(SceneReadout(empty, 0, 0), SceneReadout(plain, 0, 0));
 }
 
+// An index band (either band) shows its value beside its level, in the
+// scene picture and on the diagrams alike.
+TEST(SceneReadout, AnIndexBandsValueBesideItsLevel) {
+  Scene s;
+  s.Set(0, 0, 181, 64);
+  const IndexRecord ndvi{IndexKind::NormalizedDifference, "NDVI", "4", "3", 2, -255, 255};
+  TwoBandReadout first = s.Readout(KanaWidth::Full);
+  first.firstIndex = ndvi;
+  EXPECT_EQ(SceneReadout(first, 0, 0),
+            "列 1  行 1\n第１バンド NDVI 0.42 (レベル 181)\n第２バンド 64");
+  EXPECT_EQ(ScatterReadout(first, true, 362, 383)
+                .rfind("第１バンド NDVI 0.42 (レベル 181)  第２バンド 64\n", 0),
+            0u);
+  TwoBandReadout second = s.Readout(KanaWidth::Half);
+  second.secondIndex = ndvi;
+  EXPECT_EQ(SceneReadout(second, 0, 0),
+            "列 1  行 1\n第１ﾊﾞﾝﾄﾞ 181\n第２ﾊﾞﾝﾄﾞ NDVI -0.50 (ﾚﾍﾞﾙ 64)");
+}
+
 TEST(SceneReadout, CategoryOfThePaintedMapByTheStudentsNameElseItsColour) {
   Scene s;
   BandPlane codes;

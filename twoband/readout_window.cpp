@@ -28,6 +28,8 @@ TwoBandReadout ReadoutOf(const TwoBandMainForm& f) {
   if (!f.OnlyStatisticsOffered() && (d.MapPaintedSinceOpen || f.imgSetCategory->isVisible()))
     r.featureSpaceMap = &d.FeatureSpaceMap;
   for (int k = 1; k <= kCategoryCount; ++k) r.names[k] = f.edits[k]->text().toStdString();
+  r.firstIndex = ReadIndexRecord(d.FirstBandHeader);
+  r.secondIndex = ReadIndexRecord(d.SecondBandHeader);
   return r;
 }
 
