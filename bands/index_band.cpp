@@ -147,7 +147,9 @@ void CheckPair(const InputBand& a, const InputBand& b) {
     std::string names;
     for (const auto& d : differ) names += (names.empty() ? "" : ", ") + d;
     throw BandsError(Fault::OtherScene, a.path, b.path,
-                     "and " + b.path + " are bands of two scenes (" + names + " differ)", differ);
+                     "is of another scene than " + b.path + " (" + names +
+                         " differ): an index takes two bands of one scene, not of two scenes",
+                     differ);
   }
 }
 
