@@ -176,14 +176,14 @@ TEST(ClusterLesson, ClustersNamedByTheirMajorityCoverMapTheSampleScene) {
   ReadBandFile(dir.file("sample/sample_band5.dat"), header, second);
   struct Case {
     std::vector<std::string> settings;
-    double floor;  // the overall accuracy at least, clusters named by majority
+    double floor;  // the overall accuracy at least, clusters named by majority (as measured)
   };
   const Case cases[] = {
-      {{"--clusters", "6"}, 0.5},
-      {{"--clusters", "6", "--convergence", "100", "--iterations", "999"}, 0.5},
-      {{"--clusters", "6", "--separation", "10"}, 0.5},
-      {{"--clusters", "5"}, 0.5},
-      {{"--clusters", "4"}, 0.5},
+      {{"--clusters", "6"}, 0.94},
+      {{"--clusters", "6", "--convergence", "100", "--iterations", "999"}, 0.92},
+      {{"--clusters", "6", "--separation", "10"}, 0.94},
+      {{"--clusters", "5"}, 0.88},
+      {{"--clusters", "4"}, 0.88},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {dir.file("sample/sample_band4.dat"),

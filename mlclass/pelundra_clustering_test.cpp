@@ -229,6 +229,9 @@ TEST_F(PelundraClustering, TheFileRecordsTheClusteringUntilANewPhase) {
   EXPECT_TRUE(other.CategoryUsed[3]);
   EXPECT_FALSE(other.CategoryUsed[4]);
   EXPECT_EQ(other.Edit2->text(), "ｸﾗｽﾀｰ2");
+  // No area to drag: it opens ready for the discriminant map.
+  EXPECT_TRUE(Choose(other.DiscriminantItem));
+  EXPECT_EQ(other.Categories[2].Mean1, form.Categories[2].Mean1);
   ASSERT_TRUE(MouseUpOn(form.shpBlue));
   ASSERT_TRUE(Choose(form.TrainingAreaItem));
   EXPECT_FALSE(form.ClusteredWith);

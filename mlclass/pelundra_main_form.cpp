@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenu>
 
 #include "mlclass/classification_statistics.h"
@@ -394,6 +395,12 @@ void TMainForm::ApplyClassification(const classfile::Classification& classificat
   }
   if (!classification.categories.empty() && &classification.categories.back() != lastTrained)
     SetState(kSwatch, Text(CategorySwatchMessages[classification.categories.back().code]));
+  // Clusters have no area to drag: their file lands where a training ends,
+  // ready for the discriminant map.
+  if (classification.clustering && lastTrained == nullptr && !classification.categories.empty()) {
+    SetState(kTrainingDragEnds);
+    SetState(kTrainingAreaTaken);
+  }
 }
 
 }  // namespace quelvo::pelundra
