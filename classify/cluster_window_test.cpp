@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <sstream>
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 290;
-constexpr int kFieldLeft = 200;
+constexpr int kFieldLeft = 260;
 
 constexpr const char* kColorNames[] = {"", "青", "空色", "緑", "黄", "赤", "紫"};
 
@@ -50,7 +50,7 @@ TfrmClustering::TfrmClustering(const ClusterSettings& settings, int replaced, QW
   const auto row = [&](const QString& name, const QString& caption, QWidget* field) {
     QLabel* label = MakeLabel(this, name, 24, top + 3, caption);
     label->setBuddy(field);
-    field->setGeometry(kFieldLeft, top, 110, 22);
+    field->setGeometry(kFieldLeft, top, kWidth - 8 - kFieldLeft, 22);
     top += 28;
   };
   spnClusters = new QSpinBox(this);

@@ -14,6 +14,7 @@
 
 #include "mlclass/cluster_dialog.h"
 #include "mlclass/pelundra_main_form.h"
+#include "scene/command.h"
 #include "scene/picture_widget.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/scripted_modal.h"
@@ -96,10 +97,12 @@ TEST_F(PelundraClustering, TheItemSitsBetweenTrainingAndTheDiscriminantWithItsOw
 // clusters, and the report; Cancel changes nothing.
 TEST_F(PelundraClustering, ClustersBecomeTheCategoriesWithTheirStatistics) {
   Open();
+  const QStringList prompts = modal.messages;  // Open's
   const WindowState before = testing::Snapshot(form);
   Cluster(3, false);
   EXPECT_EQ(testing::Snapshot(form), before);
-  EXPECT_TRUE(modal.messages.isEmpty());
+  EXPECT_EQ(modal.messages, prompts);
+  modal.messages.clear();
 
   Cluster(3);
   const SceneClusters want =
@@ -143,6 +146,14 @@ TEST_F(PelundraClustering, ClustersBecomeTheCategoriesWithTheirStatistics) {
     EXPECT_EQ(dialog.Chosen(), (ClusterSettings{.clusters = 3}));  // the last settings
     EXPECT_LE(dialog.width(), 1024);
     EXPECT_LE(dialog.height(), 768);
+    // Each caption ends before its field, and every control lies inside.
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+      EXPECT_LE(label->geometry().right(), dialog.width()) << label->objectName().toStdString();
+      if (label->buddy()) {
+        EXPECT_LT(label->x() + label->sizeHint().width(), label->buddy()->x())
+            << label->objectName().toStdString();
+      }
+    }
     dialog.btnCancel->click();
   });
   ASSERT_TRUE(Choose(form.ClusterItem));
