@@ -11,8 +11,8 @@
 //      bands' means and population standard deviations over the scene.
 //   2. Every pixel is assigned to the nearest mean (Euclidean distance in
 //      grey levels; of equally near means the one made first).
-//   3. Clusters with fewer pixels than the minimum size are dropped (at least
-//      one, the largest, stays) and their pixels go to the nearest mean left.
+//   3. Clusters with fewer pixels than the minimum size are dropped (when none
+//      would stay, the largest does) and their pixels go to the nearest mean left.
 //   4. The means are recomputed from the clusters' pixels; then, while two
 //      means lie closer than the separation, the closest two are merged (the
 //      later made into the earlier).
