@@ -146,7 +146,11 @@ TEST_F(PelundraClustering, ClustersBecomeTheCategoriesWithTheirStatistics) {
     EXPECT_EQ(dialog.Chosen(), (ClusterSettings{.clusters = 3}));  // the last settings
     EXPECT_LE(dialog.width(), 1024);
     EXPECT_LE(dialog.height(), 768);
-    // Each caption ends before its field, and every control lies inside.
+    // The explanation is not cut, each caption ends before its field, and
+    // every control lies inside.
+    EXPECT_LE(dialog.lblExplanation->heightForWidth(dialog.lblExplanation->width()),
+              dialog.lblExplanation->height());
+    EXPECT_LE(dialog.lblExplanation->geometry().bottom(), dialog.lblReplaced->y());
     for (const QLabel* label : dialog.findChildren<QLabel*>()) {
       EXPECT_LE(label->geometry().right(), dialog.width()) << label->objectName().toStdString();
       if (label->buddy()) {
