@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <functional>
 
 #include "mlclass/cluster_dialog.h"
@@ -19,6 +20,7 @@
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/scripted_modal.h"
 #include "twoband/color_swatch.h"
+#include "twoband/statistics_dialog.h"
 #include "twoband/testing/state_table.h"
 
 namespace quelvo::pelundra {
@@ -138,6 +140,16 @@ TEST_F(PelundraClustering, ClustersBecomeTheCategoriesWithTheirStatistics) {
   EXPECT_EQ(map.pixel(200, 300), CategoryColors[2]);
   EXPECT_EQ(map.pixel(500, 399), CategoryColors[3]);
 
+  // The statistics dialog counts each cluster's pixels where an area's are.
+  {
+    TfrmCategoryStatistics dialog(KanaWidth::Half);
+    form.FillCategoryStatistics(dialog);
+    ASSERT_EQ(dialog.RowCount(), 3);
+    QStringList cells;
+    for (int c = 0; c < dialog.grdCategories->columnCount(); ++c)
+      if (const QTableWidgetItem* item = dialog.grdCategories->item(2, c)) cells << item->text();
+    EXPECT_TRUE(cells.contains("68800")) << cells.join(' ').toStdString();
+  }
   // A second clustering says how many categories it replaces.
   modal.then([](QDialog& d) {
     auto& dialog = dynamic_cast<TfrmClustering&>(d);

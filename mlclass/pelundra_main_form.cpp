@@ -169,6 +169,7 @@ void TMainForm::TrainingAreaItemClick() {
   TrainingMode = true;
   CategoryUsed.fill(false);
   ClusteredWith.reset();
+  ClusterPixels.fill(0);
   ClustersShown = false;
   EmptyEditFields();
   UpdateClassificationItems();
@@ -204,6 +205,7 @@ void TMainForm::TakeClusters(const SceneClusters& clusters, const ClusterSetting
     Trained[k] = true;
     EffectiveAreas[k].reset();
     TrainingAreas[k] = {};
+    ClusterPixels[k] = clusters.result.pixels[static_cast<std::size_t>(k - 1)];
     edits[k]->setText(Text(ClusterName(k)));
   }
   ClusteredWith = settings;

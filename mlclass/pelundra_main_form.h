@@ -109,6 +109,9 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   // with (none when they were not); whether the clusters are on screen.
   ClusterSettings ClusteringSettings;
   std::optional<ClusterSettings> ClusteredWith;
+  // The pixels of each cluster by code, for the statistics dialog's count
+  // where a category's statistics are its cluster's (no area dragged since).
+  std::array<std::int32_t, kCategoryCount + 1> ClusterPixels{};
   bool ClustersShown = false;
 
  protected:
