@@ -133,6 +133,18 @@ void CheckStatisticsPossible(const TrainedCategory& t) {
          t.code, why);
 }
 
+void CheckClustering(const Clustering& k) {
+  const auto within = [](double v, double low, double high) {
+    return std::isfinite(v) && v >= low && v <= high;
+  };
+  CheckInside(k.clusters >= 2 && k.clusters <= kCategoryCount, "clustering.clusters", "2..6");
+  CheckInside(within(k.convergence, 0, 100), "clustering.convergence", "0..100 (percent)");
+  CheckInside(k.iterations >= 1 && k.iterations <= 999, "clustering.iterations", "1..999");
+  CheckInside(k.minSize >= 0 && k.minSize <= kBandWidth * kBandHeight, "clustering.min_size",
+              "0..204800 (pixels)");
+  CheckInside(within(k.separation, 0, 400), "clustering.separation", "0..400 (grey levels)");
+}
+
 }  // namespace
 
 void CheckClassification(const Classification& c) {
@@ -159,6 +171,7 @@ void CheckClassification(const Classification& c) {
   if (c.program == Program::Tavisk) {
     if (!c.categories.empty()) Fail(Kind::UnknownKey, "training");
     if (c.reject) Fail(Kind::UnknownKey, "discriminant.reject");
+    if (c.clustering) Fail(Kind::UnknownKey, "clustering");
     for (std::size_t i = 0; i < c.boxes.size(); ++i)
       CheckBox(c.boxes[i], "tavisk.boxes[" + std::to_string(i + 1) + "]");
   } else {
@@ -181,6 +194,7 @@ void CheckClassification(const Classification& c) {
     if (c.reject && std::find(kRejectThresholds.begin(), kRejectThresholds.end(), *c.reject) ==
                         kRejectThresholds.end())
       Fail(Kind::OutOfRange, "discriminant.reject", 0, "0.9, 0.95, 0.99 or 0.999");
+    if (c.clustering) CheckClustering(*c.clustering);
   }
   if (c.reference && (c.reference->empty() || !IsUtf8(*c.reference)))
     Fail(c.reference->empty() ? Kind::MissingKey : Kind::PathNotText,

@@ -93,6 +93,21 @@ struct TrainedCategory {
   friend bool operator==(const TrainedCategory& a, const TrainedCategory& b);
 };
 
+// The clustering Pelundra's categories began from ("ｸﾗｽﾀﾘﾝｸﾞ(&K)..." or
+// quelvo-cluster): the clusters of the two bands' pixels, their statistics
+// taken as the categories' training statistics. The settings as chosen:
+// clusters 2..6, convergence 0..100 (percent of the pixels keeping their
+// cluster), iterations 1..999 (the most), minSize 0..204800 (pixels) and
+// separation 0..400 (grey levels).
+struct Clustering {
+  std::int32_t clusters = 0;
+  double convergence = 0;
+  std::int32_t iterations = 0;
+  std::int32_t minSize = 0;
+  double separation = 0;
+  friend bool operator==(const Clustering&, const Clustering&) = default;
+};
+
 struct Classification {
   Program program = Program::Tavisk;              // Tavisk or Pelundra
   std::array<BandReference, 2> bands;             // first (cyan plane), second (red plane)
@@ -100,7 +115,8 @@ struct Classification {
   std::vector<Box> boxes;                         // Tavisk: in the order they were dragged
   std::vector<TrainedCategory> categories;        // Pelundra: ascending codes, each once
   std::optional<std::string> reference;           // the accuracy check's reference, as a band path
-  std::optional<double> reject;  // Pelundra's reject threshold: 0.90, 0.95, 0.99 or 0.999
+  std::optional<double> reject;          // Pelundra's reject threshold: 0.90, 0.95, 0.99 or 0.999
+  std::optional<Clustering> clustering;  // Pelundra: the categories began as clusters
   friend bool operator==(const Classification&, const Classification&) = default;
 };
 
@@ -110,7 +126,7 @@ constexpr std::array<double, 4> kRejectThresholds = {0.90, 0.95, 0.99, 0.999};
 // Every check that needs no file: the program, codes, boxes and areas in
 // range, each Pelundra code once and in ascending order, finite statistics,
 // names within kNameLimit, ranges with lower <> upper, a reject threshold of
-// the list. Raises ClassFileError.
+// the list, clustering settings in their ranges (Pelundra only). Raises ClassFileError.
 void CheckClassification(const Classification& classification);
 
 }  // namespace quelvo::classfile

@@ -219,6 +219,62 @@ TEST(ClassificationFile, EveryFaultOfTheTextIsOneErrorSayingWhere) {
   }
 }
 
+// Categories that began as clusters: the settings recorded beside the
+// statistics (no training area), read back as written; a file without them
+// is written as before, and the settings are checked like every entry.
+TEST(ClassificationFile, ClusteringSettingsAreRecordedAndChecked) {
+  Classification c = SomePelundra();
+  const std::string before = ClassificationText(c);
+  EXPECT_EQ(before.find("[clustering]"), std::string::npos);
+  c.categories = {{1, std::nullopt, 40.5f, 60.25f, 30.0f, 20.0f, 5.0f},
+                  {2, std::nullopt, 120.0f, 90.0f, 44.0f, 50.0f, -3.0f}};
+  c.clustering = Clustering{2, 98.5, 20, 30, 7.5};
+  const std::string text = ClassificationText(c);
+  EXPECT_NE(text.find("\n[clustering]\n"), std::string::npos);
+  EXPECT_NE(text.find("clusters = 2\nconvergence = 98.5\niterations = 20\nmin_size = 30\n"
+                      "separation = 7.5\n"),
+            std::string::npos);
+  EXPECT_EQ(text.substr(0, text.find('\n')), before.substr(0, before.find('\n')));
+  EXPECT_EQ(ParseClassification(text), c);
+  EXPECT_EQ(ClassificationText(ParseClassification(text)), text);
+  // A teacher may write whole numbers for the two decimals.
+  EXPECT_EQ(ParseClassification(Replaced(text, "convergence = 98.5", "convergence = 98"))
+                .clustering->convergence,
+            98.0);
+  using K = ClassFileErrorKind;
+  struct Case {
+    std::string from, to;
+    K kind;
+    std::string where;
+  };
+  const Case cases[] = {
+      {"clusters = 2", "clusters = 7", K::OutOfRange, "clustering.clusters"},
+      {"clusters = 2", "clusters = 1", K::OutOfRange, "clustering.clusters"},
+      {"convergence = 98.5", "convergence = 100.5", K::OutOfRange, "clustering.convergence"},
+      {"convergence = 98.5", "convergence = nan", K::OutOfRange, "clustering.convergence"},
+      {"convergence = 98.5", "convergence = \"98\"", K::WrongType, "clustering.convergence"},
+      {"iterations = 20", "iterations = 0", K::OutOfRange, "clustering.iterations"},
+      {"min_size = 30", "min_size = 204801", K::OutOfRange, "clustering.min_size"},
+      {"separation = 7.5", "separation = -1.0", K::OutOfRange, "clustering.separation"},
+      {"separation = 7.5\n", "separation = 7.5\nseeds = 3\n", K::UnknownKey, "clustering.seeds"},
+      {"iterations = 20\n", "", K::MissingKey, "clustering.iterations"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.to);
+    try {
+      ParseClassification(Replaced(text, k.from, k.to));
+      ADD_FAILURE();
+    } catch (const ClassFileError& e) {
+      EXPECT_EQ(e.kind(), k.kind);
+      EXPECT_EQ(e.text(), k.where);
+    }
+  }
+  // Only Pelundra's categories are clustered.
+  Classification tavisk = SomeTavisk();
+  tavisk.clustering = c.clustering;
+  EXPECT_THROW(ClassificationText(tavisk), ClassFileError);
+}
+
 std::string Repeated(const std::string& part, int times) {
   std::string text;
   for (int k = 0; k < times; ++k) text += part;

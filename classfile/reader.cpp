@@ -58,16 +58,15 @@ class Entries {
   std::int64_t integer(std::string_view name, std::int64_t low, std::int64_t high) {
     return Integer(required(name), key(name), low, high);
   }
-  float statistic(std::string_view name) {
+  // A number written with or without a decimal point.
+  double number(std::string_view name) {
     const toml::node& node = required(name);
-    double value = 0;
-    if (node.is_floating_point()) {
-      value = node.as_floating_point()->get();
-    } else if (node.is_integer()) {
-      value = static_cast<double>(node.as_integer()->get());
-    } else {
-      Fail(Kind::WrongType, key(name), 0, "a number");
-    }
+    if (node.is_floating_point()) return node.as_floating_point()->get();
+    if (node.is_integer()) return static_cast<double>(node.as_integer()->get());
+    Fail(Kind::WrongType, key(name), 0, "a number");
+  }
+  float statistic(std::string_view name) {
+    const double value = number(name);
     const float single = static_cast<float>(value);
     if (!std::isfinite(value) || !std::isfinite(single))
       Fail(Kind::BadNumber, key(name), 0, "a finite single-precision number");
@@ -397,6 +396,17 @@ Classification ParseClassification(std::string_view text, std::optional<Program>
         Fail(Kind::WrongType, "discriminant.reject", 0, "a probability such as 0.99");
       c.reject = reject.as_floating_point()->get();
       e.finish();
+    }
+    if (const toml::node* node = top.optional("clustering")) {
+      Entries e(TableOf(*node, "clustering"), "clustering.");
+      Clustering k;
+      k.clusters = static_cast<std::int32_t>(e.integer("clusters", kInt32Low, kInt32High));
+      k.convergence = e.number("convergence");
+      k.iterations = static_cast<std::int32_t>(e.integer("iterations", kInt32Low, kInt32High));
+      k.minSize = static_cast<std::int32_t>(e.integer("min_size", kInt32Low, kInt32High));
+      k.separation = e.number("separation");
+      e.finish();
+      c.clustering = k;
     }
     if (const toml::node* node = top.optional("training")) {
       const toml::array& list = ArrayOf(*node, "training");

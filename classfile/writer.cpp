@@ -97,6 +97,20 @@ std::string ClassificationText(const Classification& c) {
           "reject = " +
           DoubleDecimal(*c.reject) + "\n";
     }
+    if (c.clustering) {
+      const Clustering& k = *c.clustering;
+      out +=
+          "\n[clustering]\n"
+          "# The categories began as clusters of the bands' pixels (k-means): how many\n"
+          "# clusters, the percent of pixels keeping their cluster that ends the\n"
+          "# iterations, the most iterations, the fewest pixels a cluster keeps, and\n"
+          "# the distance in grey levels below which two clusters merge.\n"
+          "clusters = " +
+          std::to_string(k.clusters) + "\nconvergence = " + DoubleDecimal(k.convergence) +
+          "\niterations = " + std::to_string(k.iterations) +
+          "\nmin_size = " + std::to_string(k.minSize) +
+          "\nseparation = " + DoubleDecimal(k.separation) + "\n";
+    }
     if (!c.categories.empty())
       out +=
           "\n# The categories taking part: the last training area (plane columns x and\n"

@@ -1,11 +1,14 @@
 // The whole of Pelundra's own commands as the student sees them, offscreen:
-// the training drag over the whole scene and "判別ﾏｯﾌﾟ計算" with six
-// categories, each with the window's paint that follows.
+// the training drag over the whole scene, "判別ﾏｯﾌﾟ計算" with six categories
+// and "ｸﾗｽﾀﾘﾝｸﾞ" into six clusters, each with the window's paint that follows.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
+#include <QSpinBox>
 
+#include "mlclass/cluster_dialog.h"
 #include "mlclass/pelundra_main_form.h"
 #include "scene/command.h"
 #include "scene/testing/band_fixture.h"
@@ -74,6 +77,23 @@ void BM_DiscriminantCommand(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DiscriminantCommand)->Unit(benchmark::kMillisecond);
+
+// "ｸﾗｽﾀﾘﾝｸﾞ(&K)..." into six clusters with the other settings as they start:
+// the clustering and its statistics, the new training phase, the clusters
+// painted and shown, and the report (the dialogs answered by the script).
+void BM_ClusterCommand(benchmark::State& state) {
+  OpenWindow w;
+  for (auto _ : state) {
+    w.modal.then([](QDialog& d) {
+      auto& dialog = dynamic_cast<TfrmClustering&>(d);
+      dialog.spnClusters->setValue(6);
+      dialog.btnOk->click();
+    });
+    testing::Choose(w.form.ClusterItem);
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_ClusterCommand)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quelvo::pelundra

@@ -3,8 +3,10 @@
 // should fit in one 60 Hz frame (16.7 ms).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 
+#include "mlclass/clustering.h"
 #include "mlclass/discriminant.h"
 #include "mlclass/statistics.h"
 #include "twoband/category_map.h"
@@ -108,6 +110,40 @@ void BM_DirectDiscriminant_SixCategoriesAllPairs(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 65536 * 6);
 }
 BENCHMARK(BM_DirectDiscriminant_SixCategoriesAllPairs)->Unit(benchmark::kMillisecond);
+
+// "ｸﾗｽﾀﾘﾝｸﾞ(&K)..." and quelvo-cluster: the whole scene into six clusters
+// with the default settings (98 %, at most 20 iterations) and the clusters'
+// statistics, within about 100 ms. Noise occupies every pair of levels (the
+// most work an iteration can have); blobs are what covers look like.
+void BM_ClusterScene_SixClusters(benchmark::State& state) {
+  BandPlane first, second;
+  std::mt19937 random(3);
+  if (state.range(0) == 0) {
+    for (auto& v : first.cells) v = static_cast<std::uint8_t>(random());
+    for (auto& v : second.cells) v = static_cast<std::uint8_t>(random());
+  } else {
+    std::normal_distribution<double> spread(0, 10);
+    const int centres[6][2] = {{40, 60}, {90, 120}, {150, 80}, {200, 200}, {120, 30}, {30, 220}};
+    for (std::size_t i = 0; i < first.cells.size(); ++i) {
+      const int* c = centres[random() % 6];
+      first.cells[i] = static_cast<std::uint8_t>(std::clamp(c[0] + spread(random), 0.0, 255.0));
+      second.cells[i] = static_cast<std::uint8_t>(std::clamp(c[1] + spread(random), 0.0, 255.0));
+    }
+  }
+  std::int32_t iterations = 0;
+  for (auto _ : state) {
+    const SceneClusters clusters = ClusterScene(first, second, {.clusters = 6});
+    iterations = clusters.result.iterations;
+    benchmark::DoNotOptimize(clusters);
+  }
+  state.counters["iterations"] = iterations;
+  state.SetItemsProcessed(state.iterations() * kBandWidth * kBandHeight);
+}
+BENCHMARK(BM_ClusterScene_SixClusters)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("blobs")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quelvo::pelundra

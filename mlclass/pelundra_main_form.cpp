@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenu>
 
 #include "mlclass/classification_statistics.h"
+#include "mlclass/cluster_dialog.h"
 #include "mlclass/discriminant.h"
 #include "mlclass/pelundra_guide.h"
 #include "mlclass/reject_dialog.h"
@@ -26,6 +28,9 @@ namespace {
 constexpr ProgramItem kItems[] = {
     {"OperationMenu", "PaintCategoryMapItem", "TrainingAreaItem", "ﾄﾚｰﾆﾝｸﾞｴﾘｱ設定(&T)"},
     {"OperationMenu", "PaintCategoryMapItem", "DiscriminantItem", "判別ﾏｯﾌﾟ計算(&D)"},
+    // The other road to training statistics, between the training and the
+    // discriminant map.
+    {"OperationMenu", "DiscriminantItem", "ClusterItem", "ｸﾗｽﾀﾘﾝｸﾞ(&K)..."},
     // Enabled for good: it is offered exactly when the operation menu is, in
     // every phase, and no state row names it.
     {"OperationMenu", nullptr, "RejectThresholdItem", "棄却しきい値(&R)...", true, true},
@@ -38,6 +43,7 @@ constexpr ProgramItem kItems[] = {
 };
 
 constexpr std::string_view kAllMenus = "FileMenu ViewMenu OperationMenu HelpMenu";
+constexpr std::string_view kOthers = "others";
 constexpr std::string_view kOwnItems = "TrainingAreaItem DiscriminantItem";
 
 // Pelundra's items in the shared commands, with the view's name in the
@@ -90,6 +96,31 @@ constexpr StateRow kStates[] = {
     {.command = command::CompositePainted, .on = "RestretchItem"},
     {.command = command::MagnifierShown, .checked = "MagnifierItem"},
     {.command = command::MagnifierClosed, .unchecked = "MagnifierItem"},
+    // Clustering: offered where the training item is, its own phase and the
+    // discriminant map after it.
+    {.command = command::Open, .on = "ClusterItem"},
+    {.command = command::ImageView, .on = "ClusterItem"},
+    {.command = command::WholeScatterView, .off = "ClusterItem"},
+    {.command = command::PartScatterView, .off = "ClusterItem"},
+    {.command = command::CategoryView, .off = "ClusterItem"},
+    {.command = command::CategoryMapView, .off = "ClusterItem"},
+    {.command = command::PaintCategoryMap, .off = "ClusterItem"},
+    {.command = kTrainingAreaTaken, .on = "ClusterItem"},
+    {.command = kDiscriminantStarts, .hidden = "imgCategoryMap"},
+    {.command = kDiscriminantDrawn, .off = "ClusterItem"},
+    {.command = kClustered,
+     .shown = "imgCategoryMap",
+     .hidden = kOthers,
+     .on = "OperationMenu TrainingAreaItem ClusterItem DiscriminantItem grpCategory",
+     .off = "FileMenu ViewMenu HelpMenu MakeScatterItem PaintCategoryMapItem imgMapOverlay "
+            "imgSetCategory",
+     .labels = AxisLabels::Hidden,
+     .message = "クラスターが何かを見て、色ごとに名前を入力してください。"
+                "終わったら［操作｜判別ﾏｯﾌﾟ計算］を選んでください。"},
+    {.command = kClusterSwatch,
+     .shown = "imgColorImage imgMapOverlay",
+     .hidden = "imgCategoryMap",
+     .front = "imgMapOverlay"},
 };
 
 constexpr VersionInfo kVersion = {
@@ -111,6 +142,8 @@ TMainForm::TMainForm(Modal& modal) : CategoryTableForm(kPelundra, modal) {
   DiscriminantItem = Item("DiscriminantItem");
   Connect(TrainingAreaItem, [this] { TrainingAreaItemClick(); });
   Connect(DiscriminantItem, [this] { DiscriminantItemClick(); });
+  ClusterItem = Item("ClusterItem");
+  Connect(ClusterItem, [this] { ClusterItemClick(); });
   RejectThresholdItem = Item("RejectThresholdItem");
   Connect(RejectThresholdItem, [this] { RejectThresholdItemClick(); });
   Connect("RestretchItem", [this] { RestretchItemClick(); });
@@ -135,11 +168,62 @@ void TMainForm::TrainingAreaItemClick() {
   ScatterMode = false;
   TrainingMode = true;
   CategoryUsed.fill(false);
+  ClusteredWith.reset();
+  ClusterPixels.fill(0);
+  ClustersShown = false;
   EmptyEditFields();
   UpdateClassificationItems();
 }
 
+void TMainForm::ClusterItemClick() {
+  int replaced = 0;
+  for (int k = 1; k <= kCategoryCount; ++k) replaced += CategoryUsed[k] && Trained[k];
+  TfrmClustering dialog(ClusteringSettings, replaced, this);
+  if (modal().exec(dialog) != QDialog::Accepted) return;
+  ClusteringSettings = dialog.Chosen();
+  SetBusyCursor(true);
+  const TwoBandData& d = data();
+  const SceneClusters clusters =
+      ClusterScene(d.FirstBandPlane, d.SecondBandPlane, ClusteringSettings);
+  TakeClusters(clusters, ClusteringSettings);
+  SetBusyCursor(false);
+  modal().message(this, ClusterReportText(clusters.result, ClusteringSettings));
+}
+
+void TMainForm::TakeClusters(const SceneClusters& clusters, const ClusterSettings& settings) {
+  TrainingAreaItemClick();
+  const auto count = static_cast<int>(clusters.result.pixels.size());
+  for (int k = 1; k <= count; ++k) {
+    TCategory& r = Categories[k];
+    const TCategory& c = clusters.statistics[static_cast<std::size_t>(k)];
+    r.Mean1 = c.Mean1;
+    r.Mean2 = c.Mean2;
+    r.Var1 = c.Var1;
+    r.Var2 = c.Var2;
+    r.Cov12 = c.Cov12;
+    CategoryUsed[k] = true;
+    Trained[k] = true;
+    EffectiveAreas[k].reset();
+    TrainingAreas[k] = {};
+    ClusterPixels[k] = clusters.result.pixels[static_cast<std::size_t>(k - 1)];
+    edits[k]->setText(Text(ClusterName(k)));
+  }
+  ClusteredWith = settings;
+  // The clusters on the image: each pixel in its cluster's colour.
+  const TwoBandData& d = data();
+  PaintCategoryMap(d.FirstBandPlane, d.SecondBandPlane, clusters.result.map,
+                   CategoryColorsOfTable(), imgCategoryMap->picture());
+  imgCategoryMap->update();
+  ClustersShown = true;
+  CategoryStatisticsItem->setEnabled(true);
+  SetState(kClustered);
+  UpdateClassificationItems();
+}
+
 void TMainForm::CategorySwatchClicked(int code) {
+  // Over the clusters the image comes back, for a training drag of the code.
+  if (ClustersShown) SetState(kClusterSwatch);
+  ClustersShown = false;
   CurrentCategory = code;
   CategoryUsed[code] = true;
   SetState(kSwatch, Text(CategorySwatchMessages[code]));
@@ -240,6 +324,10 @@ void TMainForm::AddClassification(classfile::Classification& classification) con
   }
   if (RejectThreshold != RejectLevel::None)
     classification.reject = RejectProbability(RejectThreshold);
+  if (ClusteredWith)
+    classification.clustering = classfile::Clustering{
+        ClusteredWith->clusters, ClusteredWith->convergence, ClusteredWith->iterations,
+        ClusteredWith->minSize, ClusteredWith->separation};
 }
 
 void TMainForm::CheckApplicable(const classfile::Classification& classification) const {
@@ -262,6 +350,9 @@ void TMainForm::CheckApplicable(const classfile::Classification& classification)
 void TMainForm::ApplyClassification(const classfile::Classification& classification) {
   TrainingAreaItemClick();
   TypeNames(classification);
+  if (const auto& k = classification.clustering)
+    ClusteredWith =
+        ClusterSettings{k->clusters, k->convergence, k->iterations, k->minSize, k->separation};
   // The statistics exactly as stored, wherever they were trained, and the
   // outline of each area on the overlay as its drag left it.
   TwoBandData& d = data();
@@ -306,6 +397,12 @@ void TMainForm::ApplyClassification(const classfile::Classification& classificat
   }
   if (!classification.categories.empty() && &classification.categories.back() != lastTrained)
     SetState(kSwatch, Text(CategorySwatchMessages[classification.categories.back().code]));
+  // Clusters have no area to drag: their file lands where a training ends,
+  // ready for the discriminant map.
+  if (classification.clustering && lastTrained == nullptr && !classification.categories.empty()) {
+    SetState(kTrainingDragEnds);
+    SetState(kTrainingAreaTaken);
+  }
 }
 
 }  // namespace quelvo::pelundra

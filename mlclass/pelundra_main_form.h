@@ -9,6 +9,7 @@
 
 #include "classfile/classification.h"
 #include "mlclass/category_report.h"
+#include "mlclass/clustering.h"
 #include "mlclass/discriminant.h"
 #include "mlclass/statistics.h"
 #include "twoband/main_form.h"
@@ -29,6 +30,10 @@ inline constexpr std::string_view kTrainingDragEnds = "imgMapOverlayMouseUp, tra
 inline constexpr std::string_view kTrainingAreaTaken = "imgMapOverlayMouseUp, area taken";
 inline constexpr std::string_view kDiscriminantStarts = "DiscriminantItemClick, computing";
 inline constexpr std::string_view kDiscriminantDrawn = "DiscriminantItemClick";
+// Clustering: the clusters taken as categories and shown on the image, and a
+// swatch clicked while they are shown (the image comes back for a drag).
+inline constexpr std::string_view kClustered = "ClusterItemClick";
+inline constexpr std::string_view kClusterSwatch = "swatch k, over the clusters";
 
 class TMainForm : public CategoryTableForm<CategoryTable> {
   Q_OBJECT
@@ -38,6 +43,7 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   QAction* TrainingAreaItem = nullptr;     // "ﾄﾚｰﾆﾝｸﾞｴﾘｱ設定(&T)"
   QAction* DiscriminantItem = nullptr;     // "判別ﾏｯﾌﾟ計算(&D)"
   QAction* RejectThresholdItem = nullptr;  // "棄却しきい値(&R)...", last, after a separator
+  QAction* ClusterItem = nullptr;  // "ｸﾗｽﾀﾘﾝｸﾞ(&K)...", after the training item
 
   // What a finished drag on the overlay means: the last of the rectangle
   // command and the training command chosen decides.
@@ -66,6 +72,14 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
 
   void TrainingAreaItemClick();
   void DiscriminantItemClick();
+  // "ｸﾗｽﾀﾘﾝｸﾞ(&K)...": asks for the settings; on OK clusters the bands,
+  // takes the clusters as categories (TakeClusters) and reports how it went.
+  void ClusterItemClick();
+  // A new training phase whose categories 1..K are the clusters: their
+  // statistics as training statistics (no area), the names "ｸﾗｽﾀｰk" to be
+  // typed over, and the clusters painted on the category map's picture, shown
+  // while the student names them.
+  void TakeClusters(const SceneClusters& clusters, const ClusterSettings& settings);
   // Asks for the reject threshold the next discriminant map applies. Where
   // the discriminant map of the current statistics exists and the choice
   // differs from its threshold, computes the map again as
@@ -89,6 +103,16 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   // record holds statistics of a drag or a file at all.
   std::array<std::optional<classfile::TrainingRectangle>, kCategoryCount + 1> EffectiveAreas{};
   CategoryFlags Trained{};
+
+  // Clustering: the settings the dialog starts at (the last chosen, for the
+  // run); the settings the categories of this training phase were clustered
+  // with (none when they were not); whether the clusters are on screen.
+  ClusterSettings ClusteringSettings;
+  std::optional<ClusterSettings> ClusteredWith;
+  // The pixels of each cluster by code, for the statistics dialog's count
+  // where a category's statistics are its cluster's (no area dragged since).
+  std::array<std::int32_t, kCategoryCount + 1> ClusterPixels{};
+  bool ClustersShown = false;
 
  protected:
   // A mouse button released over a swatch (shpBlue .. shpMagenta).

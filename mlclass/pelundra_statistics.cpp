@@ -119,8 +119,11 @@ void TMainForm::FillCategoryStatistics(TfrmCategoryStatistics& dialog) {
     const QString name = CategoryName(k, edits[k]->text());
     dialog.AddRow(
         c.Color,
-        {name, area.taken ? QString::number(area.pixels) : QStringLiteral("-"), Number(c.Mean1),
-         Number(c.Mean2), Number(c.Var1), Number(c.Var2), Number(c.Cov12),
+        {name,
+         area.taken                              ? QString::number(area.pixels)
+         : ClusteredWith && ClusterPixels[k] > 0 ? QString::number(ClusterPixels[k])
+                                                 : QStringLiteral("-"),
+         Number(c.Mean1), Number(c.Mean2), Number(c.Var1), Number(c.Var2), Number(c.Cov12),
          f.determinant ? Number(*f.determinant) : QStringLiteral("-"),
          CorrelationText(f.correlation), f.failure ? QStringLiteral("×") : QStringLiteral("○"),
          used ? QStringLiteral("する") : QStringLiteral("しない（前の訓練）")});

@@ -216,6 +216,10 @@ void RunTwoBandRandomUse(TwoBandMainForm& form, testing::ScriptedModal& modal,
           else
             d.close();
         });
+      } else if (item->objectName() == QLatin1String("ClusterItem")) {
+        // Pelundra's clustering, cancelled: a cancelled dialog changes nothing
+        // (the clustering itself has flow tests of its own).
+        modal.then([](QDialog& d) { d.close(); });
       } else if (item == form.SaveClassificationItem) {
         if (rnd.Chance(20)) {
           modal.cancelSave();
