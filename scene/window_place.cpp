@@ -70,7 +70,7 @@ Point PlaceToolWindow(const Box& screen, const Box& mainFrame,
       const Box b{x, y, w, h};
       std::int64_t cost = 0;
       for (const Obstacle& o : obstacles)
-        cost += OverlapArea(b, o.box) * (o.never ? kNeverWeight : 1);
+        cost += OverlapArea(b, o.box) * (o.never ? kNeverWeight : o.weight);
       const std::int64_t distance =
           std::int64_t{std::abs(x - preferred.x)} + std::abs(y - preferred.y);
       if (cost < bestCost || (cost == bestCost && distance < bestDistance)) {

@@ -23,20 +23,22 @@ struct Box {
 std::int64_t OverlapArea(const Box& a, const Box& b);
 
 // Something of the main window the tool window should not cover: a picture
-// (covered as little as may be), or a control whose text must stay readable
-// (a name field, a legend, the menu bar), which is covered only where
-// nothing else is possible.
+// (covered as little as may be, weight 1 a pixel), a label (weight 64: an
+// axis label is covered only to spare far more of the pictures), or a
+// control the student types in or chooses (a name field, a button, the menu
+// bar), which is covered only where nothing else is possible.
 struct Obstacle {
   Box box;
   bool never = false;
+  std::int64_t weight = 1;
 };
 
 // The top-left corner of a w x h window (its frame) on screen (the available
 // area): to the right of mainFrame where it fits whole, else to its left,
 // below or above (gap pixels apart), each at the main window's top or left;
-// where none fits, the place inside the screen whose overlap with the
-// obstacles is least (a "never" pixel outweighs every picture pixel), the
-// one nearest the right of the screen at the main window's top among equals.
+// where none fits, the place inside the screen whose weighted overlap with
+// the obstacles is least (a "never" pixel outweighs all others), the one
+// nearest the right of the screen at the main window's top among equals.
 Point PlaceToolWindow(const Box& screen, const Box& mainFrame,
                       const std::vector<Obstacle>& obstacles, int w, int h, int gap);
 
