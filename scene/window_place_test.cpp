@@ -58,6 +58,11 @@ TEST(WindowPlace, OverTheLeastWhereTheScreenIsFull) {
   const Point least = PlaceToolWindow(screen, {0, 0, 1024, 768}, full, kW, 400, 8);
   EXPECT_EQ(least.y, 300);        // as low as it goes above the strip it must not cover
   EXPECT_EQ(least.x, 1024 - kW);  // at the right, as beside would be
+
+  // A label weighs more than a picture: the place just below it, not on it.
+  const std::vector<Obstacle> labelled = {{{0, 0, 1024, 768}, false, 1},
+                                          {{800, 0, 224, 20}, false, 64}};
+  EXPECT_EQ(PlaceToolWindow(screen, {0, 0, 1024, 768}, labelled, kW, 100, 8), (Point{800, 20}));
 }
 
 }  // namespace
