@@ -1,5 +1,6 @@
 #include "assess/accuracy.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace quelvo {
@@ -107,6 +108,73 @@ Accuracy AssessAccuracy(const ConfusionMatrix& matrix) {
   a.chance = {s, n * n};
   a.kappa = {n * correct - s, n * n - s};
   return a;
+}
+
+bool ColorMatching::Identity() const {
+  for (int m = 0; m < kMapCodes; ++m)
+    if (referenceOf[m] != m) return false;
+  return true;
+}
+
+std::vector<std::vector<int>> ColorMatching::Cycles() const {
+  std::vector<std::vector<int>> cycles;
+  std::array<bool, kMapCodes> seen{};
+  for (int m = 1; m < kMapCodes; ++m) {
+    if (seen[m] || referenceOf[m] == m) continue;
+    std::vector<int> cycle;
+    for (int c = m; !seen[c]; c = referenceOf[c]) {
+      seen[c] = true;
+      cycle.push_back(c);
+    }
+    cycles.push_back(cycle);
+  }
+  return cycles;
+}
+
+ColorMatching BestMatching(const ConfusionMatrix& matrix) {
+  ColorMatching best;
+  std::int64_t bestCorrect = -1;
+  int bestMoved = 0;
+  // referenceOf[1..6] runs through every permutation of 1..6 in
+  // lexicographic order, the identity first.
+  std::array<int, kAssessedClasses> order{1, 2, 3, 4, 5, 6};
+  do {
+    std::int64_t correct = matrix.otherAsNone ? matrix.count[0][0] : 0;
+    int moved = 0;
+    for (int m = 1; m <= kAssessedClasses; ++m) {
+      const int r = order[m - 1];
+      correct += matrix.count[r][m];
+      moved += r != m;
+    }
+    if (correct > bestCorrect || (correct == bestCorrect && moved < bestMoved)) {
+      bestCorrect = correct;
+      bestMoved = moved;
+      std::copy(order.begin(), order.end(), best.referenceOf.begin() + 1);
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
+  best.accuracy = {bestCorrect, matrix.Assessed()};
+  return best;
+}
+
+std::string MatchingText(const ColorMatching& matching) {
+  std::string text;
+  for (const auto& cycle : matching.Cycles()) {
+    if (!text.empty()) text += ' ';
+    if (cycle.size() == 2) {
+      text += std::to_string(cycle[0]) + "<->" + std::to_string(cycle[1]);
+      continue;
+    }
+    for (int m : cycle) text += std::to_string(m) + "->";
+    text += std::to_string(cycle.front());
+  }
+  return text;
+}
+
+bool MatchingClearlyBetter(const Accuracy& accuracy, const ColorMatching& matching) {
+  const std::int64_t assessed = accuracy.overall.denominator;
+  if (assessed == 0) return false;
+  const std::int64_t gained = matching.accuracy.numerator - accuracy.overall.numerator;
+  return gained > 0 && 20 * gained >= assessed;
 }
 
 std::optional<CodeAt> FindCodeAbove(const BandPlane& plane, int max) {

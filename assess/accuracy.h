@@ -83,6 +83,39 @@ struct Accuracy {
 
 Accuracy AssessAccuracy(const ConfusionMatrix& matrix);
 
+// The colour mix-up: a student who put every box on the right cover but gave
+// two of them each other's colours is scored low, and the table does not
+// say why. The matching of the map's categories 1..6 one-to-one to the
+// reference's codes 1..6 that puts the most pixels on the diagonal (an
+// assignment problem; the 720 matchings are tried in turn, which is exact)
+// shows it. Ties go to the matching that moves fewest categories, then to
+// the first in lexicographic order, so the map as painted wins every tie.
+struct ColorMatching {
+  // referenceOf[m]: the reference code matched with map code m (1..6);
+  // entry 0 (no category) is 0 and never moves.
+  std::array<int, kMapCodes> referenceOf{0, 1, 2, 3, 4, 5, 6};
+  // The overall accuracy of the map with its categories renamed so: the
+  // matched cells over the assessed pixels (with otherAsNone, the "no
+  // category" cell of the other codes counts as it does as painted).
+  Fraction accuracy;
+  bool Identity() const;
+  // The categories that move, as cycles of map codes, each from its smallest
+  // code: {5, 6} is the swap of 5 and 6; {1, 2, 3} the map's 1 is the
+  // reference's 2, its 2 the reference's 3 and its 3 the reference's 1.
+  std::vector<std::vector<int>> Cycles() const;
+};
+
+ColorMatching BestMatching(const ConfusionMatrix& matrix);
+
+// The cycles as text: "5<->6" for a swap, "1->2->3->1" for a longer cycle,
+// several separated by a blank; "" where no category moves.
+std::string MatchingText(const ColorMatching& matching);
+
+// Whether the best matching beats the map as painted by at least 5 points
+// of overall accuracy (a whole category's colour wrong, not noise). The
+// difference is compared in whole pixels: 20 * gained >= assessed.
+bool MatchingClearlyBetter(const Accuracy& accuracy, const ColorMatching& matching);
+
 // The first pixel (in picture coordinates, line by line) whose code is above
 // max, with that code; none when every code is at most max.
 struct CodeAt {

@@ -129,6 +129,8 @@ std::string SummaryCsvHeader(const NotAssessedCounts& notAssessed) {
     const std::string reference = "reference_" + std::to_string(code);
     header << reference + "_pixels" << reference + "_no_category";
   }
+  header << "matching_accuracy"
+         << "matching";
   return header.str();
 }
 
@@ -141,6 +143,8 @@ std::string SummaryCsvRow(const std::string& map, const Accuracy& a,
   for (int k = 1; k <= kAssessedClasses; ++k) row << DecimalText(a.classes[k].users);
   for (int code : notAssessed.Codes())
     row << notAssessed.pixels[code] << notAssessed.noCategory[code];
+  const ColorMatching matching = BestMatching(a.matrix);
+  row << DecimalText(matching.accuracy) << CsvField(MatchingText(matching));
   return row.str();
 }
 

@@ -44,9 +44,13 @@ std::string AccuracyTableCsv(const Accuracy& accuracy,
 //   users_accuracy_1..6
 // then, for each code c the reference holds outside 1..6 (notAssessed.Codes()),
 //   reference_c_pixels,reference_c_no_category
+// then
+//   matching_accuracy,matching
 // (one line, with LF), and one row per map, its notAssessed counted against
 // the same reference. other_codes, after kappa, is OtherCodesText of the
-// row's matrix.
+// row's matrix. matching_accuracy is the overall accuracy of the best
+// matching of the map's categories to the reference's codes (BestMatching),
+// matching its MatchingText: empty where the map as painted is best.
 std::string SummaryCsvHeader(const NotAssessedCounts& notAssessed = {});
 std::string SummaryCsvRow(const std::string& map, const Accuracy& accuracy,
                           const NotAssessedCounts& notAssessed = {});

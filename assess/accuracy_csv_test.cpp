@@ -65,21 +65,39 @@ TEST(AccuracyCsv, SummaryHeaderAndRow) {
             "producers_accuracy_1,producers_accuracy_2,producers_accuracy_3,"
             "producers_accuracy_4,producers_accuracy_5,producers_accuracy_6,"
             "users_accuracy_1,users_accuracy_2,users_accuracy_3,users_accuracy_4,"
-            "users_accuracy_5,users_accuracy_6\n");
+            "users_accuracy_5,users_accuracy_6,matching_accuracy,matching\n");
   EXPECT_EQ(SummaryCsvRow("class/anna, map.dat", SmallAssessment()),
             "\"class/anna, "
-            "map.dat\",12,9,0.7500,0.5263,not_assessed,0.7500,0.7500,,,,,0.8571,1.0000,,,,\n");
+            "map.dat\",12,9,0.7500,0.5263,not_assessed,0.7500,0.7500,,,,,0.8571,1.0000,,,,,0.7500,"
+            "\n");
   // The reference's codes outside 1..6 add two columns each, in code order.
   NotAssessedCounts clouds;
   clouds.pixels[8] = 2;
   clouds.pixels[7] = 10;
   clouds.noCategory[7] = 4;
+  const std::string plain = SummaryCsvHeader();
   EXPECT_EQ(SummaryCsvHeader(clouds),
-            SummaryCsvHeader().substr(0, SummaryCsvHeader().size() - 1) +
+            plain.substr(0, plain.find(",matching_accuracy")) +
                 ",reference_7_pixels,reference_7_no_category,reference_8_pixels,"
-                "reference_8_no_category\n");
+                "reference_8_no_category,matching_accuracy,matching\n");
   EXPECT_EQ(SummaryCsvRow("m.dat", SmallAssessment(), clouds),
-            "m.dat,12,9,0.7500,0.5263,not_assessed,0.7500,0.7500,,,,,0.8571,1.0000,,,,,10,4,2,0\n");
+            "m.dat,12,9,0.7500,0.5263,not_assessed,0.7500,0.7500,,,,,0.8571,1.0000,,,,,10,4,2,0,"
+            "0.7500,\n");
+  // A map whose two categories took each other's colours: scored as
+  // painted, 1 of 12; the matching 1<->2 puts 3 + 6 on the diagonal.
+  auto reference = std::make_unique<BandPlane>();
+  auto swapped = std::make_unique<BandPlane>();
+  reference->cells.fill(7);
+  const int ref[] = {1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2};
+  const int got[] = {2, 2, 2, 2, 2, 2, 0, 0, 1, 1, 1, 2};
+  for (int i = 0; i < 12; ++i) {
+    reference->cells[i] = static_cast<std::uint8_t>(ref[i]);
+    swapped->cells[i] = static_cast<std::uint8_t>(got[i]);
+  }
+  const std::string row =
+      SummaryCsvRow("s.dat", AssessAccuracy(CountConfusion(*reference, *swapped)));
+  EXPECT_EQ(row.rfind("s.dat,12,1,0.0833,", 0), 0u) << row;
+  EXPECT_EQ(row.substr(row.size() - 14), ",0.7500,1<->2\n") << row;
 }
 
 }  // namespace

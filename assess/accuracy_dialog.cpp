@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -86,6 +88,53 @@ Bitmap LegendChip(const std::vector<Color>& colors) {
   return chip;
 }
 
+// What the reference's codes are, in one or two lines.
+QString ReferenceCodesText(const ReferenceNames& names, KanaWidth width) {
+  const bool full = width == KanaWidth::Full;
+  QString text;
+  if (names.source != ReferenceNames::Source::None) {
+    QStringList named;
+    for (int code = 0; code < 256; ++code)
+      if (names.known(code))
+        named << QStringLiteral("%1 %2").arg(code).arg(QString::fromStdString(names.name[code]));
+    constexpr int kShown = 12;
+    if (named.size() > kShown) {
+      named = named.mid(0, kShown);
+      named << QStringLiteral("…");
+    }
+    text = (full ? QStringLiteral("参照のコード: ") : QStringLiteral("参照のｺｰﾄﾞ: ")) +
+           named.join(QStringLiteral("、"));
+    if (names.source == ReferenceNames::Source::SampleTruth)
+      text +=
+          full ? QStringLiteral("（サンプルシーンの正解）") : QStringLiteral("（ｻﾝﾌﾟﾙｼｰﾝの正解）");
+    if (names.source == ReferenceNames::Source::LegendFile)
+      text += (full ? QStringLiteral("（凡例ファイル %1）") : QStringLiteral("（凡例ﾌｧｲﾙ %1）"))
+                  .arg(QFileInfo(QString::fromStdString(names.legendPath)).fileName());
+    return text;
+  }
+  if (!names.legendPath.empty()) {
+    const QString file = QFileInfo(QString::fromStdString(names.legendPath)).fileName();
+    text = names.badLine > 0
+               ? (full ? QStringLiteral("凡例ファイル %1 の %2 行目が読めないため、参照のコードの"
+                                        "名前は表示しません。\n")
+                       : QStringLiteral("凡例ﾌｧｲﾙ %1 の %2 行目が読めないため、参照のｺｰﾄﾞの"
+                                        "名前は表示しません。\n"))
+                     .arg(file)
+                     .arg(names.badLine)
+               : (full ? QStringLiteral("凡例ファイル %1 を読めないため、参照のコードの名前は"
+                                        "表示しません。\n")
+                       : QStringLiteral("凡例ﾌｧｲﾙ %1 を読めないため、参照のｺｰﾄﾞの名前は"
+                                        "表示しません。\n"))
+                     .arg(file);
+  }
+  // Without names the rows carry the student's names: say so.
+  return text +
+         (full ? QStringLiteral("行の名前は、同じ番号のカテゴリーに付けた名前です。色見本の順番"
+                                "（１青 ２空色 ３緑 ４黄 ５赤 ６紫）が参照のコードの順番です。")
+               : QStringLiteral("行の名前は、同じ番号のｶﾃｺﾞﾘｰに付けた名前です。色見本の順番"
+                                "（１青 ２空色 ３緑 ４黄 ５赤 ６紫）が参照のｺｰﾄﾞの順番です。"));
+}
+
 }  // namespace
 
 QString PercentText(const Fraction& f) {
@@ -101,7 +150,39 @@ QString FractionText(const Fraction& f) {
       .arg(QString::fromStdString(DecimalText(f)));
 }
 
-QString NotAssessedLines(const NotAssessedCounts& counts, KanaWidth width) {
+QString MatchingMessage(const Accuracy& a, const ReferenceNames& names, KanaWidth width) {
+  const ColorMatching matching = BestMatching(a.matrix);
+  if (!MatchingClearlyBetter(a, matching)) return {};
+  QStringList moved;
+  QStringList codes;
+  for (const auto& cycle : matching.Cycles()) {
+    QStringList members;
+    for (int m : cycle) {
+      members << QString::number(m);
+      const int r = matching.referenceOf[static_cast<std::size_t>(m)];
+      if (names.known(r))
+        codes << QStringLiteral("%1 が%2").arg(r).arg(QString::fromStdString(names.name[r]));
+    }
+    moved << members.join(cycle.size() == 2 ? QStringLiteral(" と ") : QStringLiteral("・"));
+  }
+  std::sort(codes.begin(), codes.end());
+  QString text = moved.join(QStringLiteral("、")) +
+                 QStringLiteral(" の色が参照と入れ替わっているようです：入れ替えると ") +
+                 QString::fromStdString(DecimalText(
+                     {matching.accuracy.numerator * 100, matching.accuracy.denominator}, 1)) +
+                 QStringLiteral(" %\n");
+  if (!codes.isEmpty())
+    text +=
+        QStringLiteral("参照では ") + codes.join(QStringLiteral("、")) + QStringLiteral("です。");
+  return text + (width == KanaWidth::Full
+                     ? QStringLiteral("色見本の順番が参照のコードの順番です。"
+                                      "上の精度は、塗ったとおりのマップの精度です。")
+                     : QStringLiteral("色見本の順番が参照のｺｰﾄﾞの順番です。"
+                                      "上の精度は、塗ったとおりのﾏｯﾌﾟの精度です。"));
+}
+
+QString NotAssessedLines(const NotAssessedCounts& counts, KanaWidth width,
+                         const ReferenceNames* names) {
   const bool full = width == KanaWidth::Full;
   const std::vector<int> codes = counts.Codes();
   QStringList lines;
@@ -109,9 +190,14 @@ QString NotAssessedLines(const NotAssessedCounts& counts, KanaWidth width) {
   for (std::size_t i = 0; i < codes.size(); ++i) {
     const auto code = static_cast<std::size_t>(codes[i]);
     if (i < static_cast<std::size_t>(kListedCodes)) {
+      const QString codeText = names && names->known(codes[i])
+                                   ? QStringLiteral("%1（%2）")
+                                         .arg(codes[i])
+                                         .arg(QString::fromStdString(names->name[code]))
+                                   : QString::number(codes[i]);
       lines << (full ? QStringLiteral("　コード%1: %2 画素、うちカテゴリーなし %3")
                      : QStringLiteral("　ｺｰﾄﾞ%1: %2 画素、うちｶﾃｺﾞﾘｰなし %3"))
-                   .arg(codes[i])
+                   .arg(codeText)
                    .arg(counts.pixels[code])
                    .arg(counts.noCategory[code]);
     } else {
@@ -177,6 +263,22 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
   lblNote = plainLabel("lblNote");
   lblNote->setWordWrap(true);
   lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblReferenceCodes = plainLabel("lblReferenceCodes");
+  lblReferenceCodes->setWordWrap(true);
+  lblReferenceCodes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblMatching = plainLabel("lblMatching");
+  lblMatching->setWordWrap(true);
+  lblMatching->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  {
+    // Set apart from the figures: it is what a student must not miss.
+    QFont font = lblMatching->font();
+    font.setBold(true);
+    lblMatching->setFont(font);
+    QPalette palette = lblMatching->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xA0, 0x00, 0x00));
+    lblMatching->setPalette(palette);
+  }
+  lblMatching->hide();
 
   // The error picture 1:1; where the dialog is smaller (a screen too small
   // for it even on its own tab), it scrolls.
@@ -230,9 +332,11 @@ TfrmAccuracy::TfrmAccuracy(Modal& modal, KanaWidth width, FileDialogState& csvDi
   auto* left = new QVBoxLayout(pnlTable);
   left->setContentsMargins(0, 0, 0, 0);
   left->addWidget(lblSource);
+  left->addWidget(lblReferenceCodes);
   left->addWidget(grdMatrix, 1);
   left->addWidget(lblOverall);
   left->addWidget(lblKappa);
+  left->addWidget(lblMatching);
   left->addWidget(lblNotAssessed);
   left->addWidget(lblNoCategory);
   left->addWidget(chkOtherAsNone);
@@ -355,9 +459,17 @@ void TfrmAccuracy::ShowView(const AccuracyView& view) {
     column->setToolTip(k == 0 ? K("カテゴリーなし", "ｶﾃｺﾞﾘｰなし") : view.headers[k]);
     grdMatrix->setHorizontalHeaderItem(ColumnOfCode(k), column);
     if (k == 0) continue;
+    // A row is the reference's code: named by the reference's own cover
+    // where it says, else by the student's name for the same code.
+    const ReferenceNames& names = view.referenceNames;
+    const QString cover = QString::fromStdString(names.name[static_cast<std::size_t>(k)]);
     auto* row =
-        new QTableWidgetItem(Chip(view.colors[k]), QString::number(k) + " " + view.headers[k]);
-    row->setToolTip(view.headers[k]);
+        new QTableWidgetItem(Chip(view.colors[k]), QString::number(k) + " " +
+                                                       (cover.isEmpty() ? view.headers[k] : cover));
+    row->setToolTip(
+        cover.isEmpty()
+            ? view.headers[k]
+            : K("参照: %1 ／ マップ: %2", "参照: %1 ／ ﾏｯﾌﾟ: %2").arg(cover, view.headers[k]));
     grdMatrix->setVerticalHeaderItem(k - 1, row);
   }
   if (m.otherAsNone) {
@@ -420,7 +532,7 @@ void TfrmAccuracy::ShowView(const AccuracyView& view) {
                           .arg(m.NotAssessed()));
   // Code by code, how many of them the map left without a category: a map
   // with a reject threshold keeps clouds and shadows out of the six.
-  const QString noCategory = NotAssessedLines(view.notAssessed, width_);
+  const QString noCategory = NotAssessedLines(view.notAssessed, width_, &view.referenceNames);
   lblNoCategory->setText(noCategory);
   lblNoCategory->setVisible(!noCategory.isEmpty());
   lblNote->setText(
@@ -434,6 +546,11 @@ void TfrmAccuracy::ShowView(const AccuracyView& view) {
                 (m.otherAsNone ? K("ただし参照のコード１～６以外では、カテゴリーなしが正解です。",
                                    "ただし参照のｺｰﾄﾞ１～６以外では、ｶﾃｺﾞﾘｰなしが正解です。")
                                : QString()));
+
+  lblReferenceCodes->setText(ReferenceCodesText(view.referenceNames, width_));
+  const QString matching = MatchingMessage(a, view.referenceNames, width_);
+  lblMatching->setText(matching);
+  lblMatching->setVisible(!matching.isEmpty());
 
   imgErrors->assign(view.errorPicture);
   std::vector<Color> six(view.colors.begin() + 1, view.colors.end()), dimmed;

@@ -13,6 +13,7 @@
 
 #include "assess/accuracy.h"
 #include "assess/error_picture.h"
+#include "assess/reference_names.h"
 #include "scene/bitmap.h"
 #include "scene/errors.h"
 
@@ -46,6 +47,9 @@ struct AccuracyView {
   // For the reference codes outside 1..6 (cloud 7 and shadow 8 in the sample
   // truth): their pixels, and those the map leaves without a category.
   NotAssessedCounts notAssessed;
+  // What the reference's codes stand for, where it says (the sample truth,
+  // a legend file beside a teacher's reference).
+  ReferenceNames referenceNames;
 };
 
 class TfrmAccuracy : public QDialog {
@@ -80,6 +84,13 @@ class TfrmAccuracy : public QDialog {
   // the map left without a category.
   QLabel* lblNoCategory = nullptr;
   QLabel* lblNote = nullptr;
+  // What the reference's codes are: their covers where the reference names
+  // them, else that the rows carry the student's names by code.
+  QLabel* lblReferenceCodes = nullptr;
+  // Shown where renaming the map's categories to the reference's codes one
+  // to one would raise the overall accuracy clearly: which colours look
+  // exchanged and what the accuracy would be. The score stays as painted.
+  QLabel* lblMatching = nullptr;
   // "参照のｺｰﾄﾞ１～６以外は「ｶﾃｺﾞﾘｰなし」を正解とする(&N)": off by default.
   QCheckBox* chkOtherAsNone = nullptr;
   PictureWidget* imgErrors = nullptr;
@@ -127,6 +138,13 @@ QString FractionText(const Fraction& f);  // "98 / 120 = 0.8167"
 // them, ascending; the rest summed on one more line), with the pixels the map
 // left without a category, in the program's katakana width.
 constexpr int kListedCodes = 8;
-QString NotAssessedLines(const NotAssessedCounts& counts, KanaWidth width);
+// Where names is given, a code it names is followed by its cover: "コード7（雲）".
+QString NotAssessedLines(const NotAssessedCounts& counts, KanaWidth width,
+                         const ReferenceNames* names = nullptr);
+
+// The colour mix-up as the dialog says it, or "" where the map as painted is
+// clearly best: "5 と 6 の色が参照と入れ替わっているようです：入れ替えると
+// 92.0 %", then what the reference's codes are where names knows them.
+QString MatchingMessage(const Accuracy& accuracy, const ReferenceNames& names, KanaWidth width);
 
 }  // namespace quelvo

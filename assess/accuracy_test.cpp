@@ -182,6 +182,118 @@ TEST(Accuracy, NotAssessedPixelsLeftWithoutCategoryByReferenceCode) {
             CountConfusion(*reference, *map).NotAssessed());
 }
 
+ConfusionMatrix Table(std::initializer_list<std::array<int, 3>> cells, bool otherAsNone = false) {
+  ConfusionMatrix m;
+  m.otherAsNone = otherAsNone;
+  for (const auto& [r, c, n] : cells) m.count[r][c] = n;
+  return m;
+}
+
+TEST(ColorMatching, BestMatchingOnHandMadeTables) {
+  struct Case {
+    const char* what;
+    ConfusionMatrix table;
+    std::array<int, 7> referenceOf;
+    Fraction accuracy;
+    const char* text;
+    bool clear;
+  };
+  const Case cases[] = {
+      {"no swap: the map as painted",
+       Table({{1, 1, 90}, {1, 2, 10}, {2, 2, 80}, {2, 1, 20}, {3, 3, 50}, {4, 0, 5}}),
+       {0, 1, 2, 3, 4, 5, 6},
+       {220, 255},
+       "",
+       false},
+      // Bare soil painted as town and town as bare soil: 415 of 555 on the
+      // diagonal as painted, 400 + 80 + 60 = 540 matched.
+      {"one swap",
+       Table({{1, 1, 100},
+              {2, 2, 100},
+              {3, 3, 100},
+              {4, 4, 100},
+              {5, 6, 80},
+              {5, 5, 10},
+              {6, 5, 60},
+              {6, 6, 5}}),
+       {0, 1, 2, 3, 4, 6, 5},
+       {540, 555},
+       "5<->6",
+       true},
+      // The map's 1 holds reference 2, its 2 reference 3, its 3 reference 1.
+      {"a three-way cycle",
+       Table({{2, 1, 50}, {3, 2, 40}, {1, 3, 30}, {1, 1, 1}, {4, 4, 10}, {5, 5, 10}, {6, 6, 10}}),
+       {0, 2, 3, 1, 4, 5, 6},
+       {150, 151},
+       "1->2->3->1",
+       true},
+      {"two swaps at once",
+       Table({{1, 2, 10}, {2, 1, 10}, {3, 4, 10}, {4, 3, 10}}),
+       {0, 2, 1, 4, 3, 5, 6},
+       {40, 40},
+       "1<->2 3<->4",
+       true},
+      // Ties: the map as painted wins; then fewest moved; then the first.
+      {"a tie with the map as painted",
+       Table({{1, 1, 10}, {1, 2, 10}, {2, 1, 10}, {2, 2, 10}}),
+       {0, 1, 2, 3, 4, 5, 6},
+       {20, 40},
+       "",
+       false},
+      {"a swap ties a cycle: the swap moves fewer",
+       Table({{2, 1, 10}, {1, 2, 10}, {3, 2, 10}}),
+       {0, 2, 1, 3, 4, 5, 6},
+       {20, 30},
+       "1<->2",
+       true},
+      {"two swaps tie: the first in order",
+       Table({{1, 2, 10}, {1, 3, 10}}),
+       {0, 2, 1, 3, 4, 5, 6},
+       {10, 20},
+       "1<->2",
+       true},
+      // Neither the reference holds code 5 nor the map category 6: the map's
+      // 5 lies on reference 6, and moves there.
+      {"a category absent",
+       Table({{1, 1, 40}, {6, 5, 30}, {6, 0, 2}}),
+       {0, 1, 2, 3, 4, 6, 5},
+       {70, 72},
+       "5<->6",
+       true},
+      // The codes outside 1..6 assessed as no category: their cell counts
+      // both ways, and no category never moves.
+      {"other codes as no category",
+       Table({{0, 0, 30}, {0, 1, 5}, {1, 2, 20}, {2, 1, 5}}, true),
+       {0, 2, 1, 3, 4, 5, 6},
+       {55, 60},
+       "1<->2",
+       true},
+      {"nothing assessed", Table({}), {0, 1, 2, 3, 4, 5, 6}, {0, 0}, "", false},
+      // The margin, in whole pixels of 100: 5 points gained is clear, 4 is not.
+      {"5 points better",
+       Table({{1, 1, 10}, {2, 2, 10}, {1, 2, 15}, {2, 1, 10}, {3, 3, 55}}),
+       {0, 2, 1, 3, 4, 5, 6},
+       {80, 100},
+       "1<->2",
+       true},
+      {"4 points better",
+       Table({{1, 1, 10}, {2, 2, 10}, {1, 2, 14}, {2, 1, 10}, {3, 3, 55}, {3, 0, 1}}),
+       {0, 2, 1, 3, 4, 5, 6},
+       {79, 100},
+       "1<->2",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ColorMatching best = BestMatching(c.table);
+    EXPECT_EQ(best.referenceOf, c.referenceOf);
+    EXPECT_EQ(best.accuracy, c.accuracy);
+    EXPECT_EQ(MatchingText(best), c.text);
+    EXPECT_EQ(best.Identity(), std::string(c.text).empty());
+    EXPECT_EQ(MatchingClearlyBetter(AssessAccuracy(c.table), best), c.clear);
+  }
+}
+
 TEST(Accuracy, AssessedPixelsAreThoseOfCodesOneToSix) {
   EXPECT_FALSE(HasAssessedPixels(*Plane([](int i) { return i % 2 ? 0 : 7 + i % 249; })));
   EXPECT_TRUE(HasAssessedPixels(*Plane([](int i) { return i == kPixels - 1 ? 6 : 0; })));

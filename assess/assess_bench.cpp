@@ -59,5 +59,14 @@ void BM_AccuracyTableCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_AccuracyTableCsv)->Unit(benchmark::kMicrosecond);
 
+// The colour matching over the whole scene's table: the 720 matchings of
+// the six categories, once per map the dialog or quelvo-assess scores.
+void BM_BestMatching(benchmark::State& state) {
+  const Scene scene;
+  const ConfusionMatrix matrix = CountConfusion(*scene.reference, *scene.map);
+  for (auto _ : state) benchmark::DoNotOptimize(BestMatching(matrix));
+}
+BENCHMARK(BM_BestMatching)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace quelvo

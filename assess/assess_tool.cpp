@@ -226,6 +226,10 @@ std::string SummaryLine(const Accuracy& a, const NotAssessedCounts& notAssessed)
             std::to_string(notAssessed.pixels[code]);
     separator = ", ";
   }
+  // The score stays the map's as painted; a clear colour mix-up is named.
+  if (const ColorMatching matching = BestMatching(a.matrix); MatchingClearlyBetter(a, matching))
+    line += "; colours look exchanged with the reference's codes (" + MatchingText(matching) +
+            "): overall accuracy " + Figure(matching.accuracy) + " if matched";
   return line;
 }
 
@@ -433,6 +437,15 @@ codes outside 1..6, the line goes on with how many of their pixels MAP left
 without category (code 0), of how many, code by code:
   ...; no category where the reference is 7: 4100/4523, 8: 30/900
 A map that keeps clouds and shadows out of the six categories shows it there.
+Where renaming the map's categories one-to-one to the reference's codes
+would raise the overall accuracy by 5 points or more (a student who put a
+box on bare soil but gave it the colour of town, code 6, and the other way
+round), the line ends with the exchange and what the accuracy would be:
+  ...; colours look exchanged with the reference's codes (5<->6): overall
+  accuracy 0.9200 if matched
+"5<->6" swaps 5 and 6; "1->2->3->1" says the map's 1 is the reference's 2,
+its 2 the reference's 3 and its 3 the reference's 1. The score is still
+that of the map as painted.
 
 With --points, the maps are scored with labelled check points instead of a
 reference band file (a map of a real scene, which has none): POINTS.csv is
@@ -461,7 +474,10 @@ Options:
                (not_assessed, or no_category with --other-as-none), then
                producers_accuracy_1..6 and users_accuracy_1..6, then for
                each code C of REFERENCE outside 1..6 reference_C_pixels and
-               reference_C_no_category; fractions are plain decimals
+               reference_C_no_category, then matching_accuracy (the
+               overall accuracy of the best one-to-one renaming of the
+               map's categories) and matching (as above, empty where the
+               map as painted is best); fractions are plain decimals
                (0.9721), an empty field has no value. The file is UTF-8
                and starts with a byte-order mark, so that a spreadsheet
                shows names intact (a program reading it: encoding

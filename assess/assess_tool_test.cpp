@@ -76,13 +76,38 @@ TEST_F(AssessTool, OneSummaryLinePerMapAndTheCsv) {
       "producers_accuracy_1,producers_accuracy_2,producers_accuracy_3,"
       "producers_accuracy_4,producers_accuracy_5,producers_accuracy_6,"
       "users_accuracy_1,users_accuracy_2,users_accuracy_3,users_accuracy_4,"
-      "users_accuracy_5,users_accuracy_6,reference_7_pixels,reference_7_no_category\n" +
+      "users_accuracy_5,users_accuracy_6,reference_7_pixels,reference_7_no_category,"
+      "matching_accuracy,matching\n" +
           perfect +
           ",153600,153600,1.0000,1.0000,not_assessed,1.0000,1.0000,,,,,1.0000,1.0000,,,,,51200,"
-          "51200\n" +
+          "51200,1.0000,\n" +
           partial +
           ",153600,115200,0.7500,0.6000,not_assessed,0.5000,1.0000,,,,,1.0000,1.0000,,,,,51200,"
-          "12800\n");
+          "12800,0.7500,\n");
+}
+
+TEST_F(AssessTool, AColourMixUpIsNamedAndTheScoreStaysAsPainted) {
+  // Class 1 painted in the colour of 2 and the other way round, but for
+  // columns 0..63 of class 1 (19,200 right).
+  const std::string swapped = testing::WriteBand(dir.file("swapped.dat"), [](int x, int y) {
+    return y >= 300 ? 0 : x < 64 ? 1 : 3 - Reference(x, y);
+  });
+  const std::string csv = dir.file("marks.csv");
+  const RunResult r = Assess({reference, swapped, partial, "--csv", csv});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Matched: 57,600 of class 1 and 76,800 of class 2.
+  // Rows 76,800 each, columns 96,000 and 57,600: pe = 0.5, kappa =
+  // (0.125 - 0.5) / 0.5.
+  EXPECT_EQ(r.out, swapped + ": overall accuracy 0.1250 (19200/153600), kappa -0.7500" +
+                       kCloudLeft +
+                       "51200/51200; colours look exchanged with the reference's codes "
+                       "(1<->2): overall accuracy 0.8750 if matched\n" +
+                       partial + ": overall accuracy 0.7500 (115200/153600), kappa 0.6000" +
+                       kCloudLeft + "12800/51200\n");
+  const std::string written = Contents(csv);
+  EXPECT_NE(written.find(",51200,51200,0.8750,1<->2\n" + partial + ","), std::string::npos)
+      << written;
+  EXPECT_NE(written.find(",51200,12800,0.7500,\n"), std::string::npos) << written;
 }
 
 TEST_F(AssessTool, CodesOutsideTheCategoriesAssessedAsNoCategory) {

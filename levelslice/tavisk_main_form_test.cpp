@@ -6,16 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <functional>
 
 #include "scene/command.h"
+#include "scene/guide_dialog.h"
+#include "scene/magnifier_window.h"
 #include "scene/picture_widget.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/scripted_modal.h"
+#include "scene/window_fit.h"
+#include "scene/window_place.h"
 #include "twoband/color_swatch.h"
 #include "twoband/testing/state_table.h"
 
@@ -131,6 +137,72 @@ class TaviskWindow : public ::testing::Test {
   ScriptedModal modal;
   TMainForm form{modal};
 };
+
+TEST_F(TaviskWindow, TheGuideStaysOpenBesideTheWorkAcrossCommands) {
+  QAction* guideItem = form.HelpMenu->actions().last();
+  const qsizetype dialogs = modal.dialogs.size();
+  ASSERT_TRUE(Choose(guideItem));
+  TfrmGuide* guide = GuideOf(&form);
+  ASSERT_NE(guide, nullptr);
+  EXPECT_TRUE(guide->isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // Setting categories disables the help menu, as the state table says;
+  // the guide stays open, readable and scrollable, box after box.
+  StartSetting();
+  EXPECT_FALSE(Choose(guideItem));
+  EXPECT_TRUE(guide->isVisible());
+  EXPECT_TRUE(guide->isEnabled());
+  EXPECT_TRUE(guide->memGuide->isEnabled());
+  DragBox(form.shpBlue, {100, 110}, {201, 311});
+  ASSERT_TRUE(Choose(form.PaintCategoryMapItem));
+  EXPECT_TRUE(guide->isVisible());
+  EXPECT_EQ(modal.dialogs.size(), dialogs);  // nothing modal on the way
+  guide->close();
+}
+
+TEST_F(TaviskWindow, TheMagnifierCoversNoNameFieldOrButtonOnTheClassroomScreens) {
+  ASSERT_TRUE(Choose(form.Item("MagnifierItem")));
+  MagnifierWindow* magnifier = form.Magnifier();
+  ASSERT_NE(magnifier, nullptr);
+  // Its largest size: the category map's pane shown too.
+  const int w = magnifier->width() + kFrameAllowanceWidth;
+  const int h = magnifier->height() + MagnifierWindow::kPaneSize + 8 + kFrameAllowanceHeight;
+  magnifier->close();
+  const QRect frame = form.frameGeometry();
+  const std::vector<Obstacle> here = MagnifierWindow::ObstaclesOf(&form);
+  // 1024 x 768, 1280 x 1024, and 1920 x 1080 at a scale of 1.5 (1280 x 720
+  // of layout), each with a panel of 32 at the top, the main window centred.
+  for (const QSize screen : {QSize(1024, 768), QSize(1280, 1024), QSize(1280, 720)}) {
+    SCOPED_TRACE(screen.width() * 10000 + screen.height());
+    const quelvo::Box room{0, 32, screen.width(), screen.height() - 32};
+    const int left = std::max(0, (screen.width() - frame.width()) / 2);
+    const int top = std::max(32, 32 + (room.height - frame.height()) / 2);
+    std::vector<Obstacle> obstacles = here;
+    for (Obstacle& o : obstacles) {
+      o.box.left += left - frame.x();
+      o.box.top += top - frame.y();
+    }
+    const quelvo::Box main{left, top, frame.width(), frame.height()};
+    const Point at = PlaceToolWindow(room, main, obstacles, w, h, 8);
+    const quelvo::Box placed{at.x, at.y, w, h};
+    EXPECT_GE(at.x, 0);
+    EXPECT_LE(placed.right(), screen.width());
+    EXPECT_GE(at.y, 32);
+    EXPECT_LE(placed.bottom(), screen.height());
+    for (const Obstacle& o : obstacles) {
+      if (o.never) {
+        EXPECT_EQ(OverlapArea(placed, o.box), 0) << o.box.left << ", " << o.box.top;
+      }
+    }
+    // The name fields among them.
+    for (int k = 1; k <= 6; ++k) {
+      const QPoint field = form.edits[k]->mapTo(&form, QPoint(0, 0)) + form.geometry().topLeft() -
+                           frame.topLeft() + QPoint(left, top);
+      const quelvo::Box box{field.x(), field.y(), form.edits[k]->width(), form.edits[k]->height()};
+      EXPECT_EQ(OverlapArea(placed, box), 0);
+    }
+  }
+}
 
 TEST_F(TaviskWindow, BoxCodesItsLevelsAndShowsThemOverTheDiagram) {
   StartSetting();

@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 
 #include "mlclass/classification_statistics.h"
 #include "mlclass/cluster_dialog.h"
@@ -146,6 +148,14 @@ TMainForm::TMainForm(Modal& modal) : CategoryTableForm(kPelundra, modal) {
   Connect(ClusterItem, [this] { ClusterItemClick(); });
   RejectThresholdItem = Item("RejectThresholdItem");
   Connect(RejectThresholdItem, [this] { RejectThresholdItemClick(); });
+  lblRejectInForce = new QLabel(this);
+  lblRejectInForce->setObjectName(QStringLiteral("lblRejectInForce"));
+  lblRejectInForce->setTextFormat(Qt::PlainText);
+  lblRejectInForce->setContentsMargins(0, 0, 8, 0);
+  // No taller than the menu bar already is: the window keeps its height.
+  lblRejectInForce->setMaximumHeight(menuBar()->sizeHint().height());
+  menuBar()->setCornerWidget(lblRejectInForce, Qt::TopRightCorner);
+  ShowRejectInForce();
   Connect("RestretchItem", [this] { RestretchItemClick(); });
   Connect("MagnifierItem", [this] { MagnifierItemClick(); });
   AddGuideItem(HelpMenu, modal, this, KanaWidth::Half,
@@ -287,10 +297,19 @@ void TMainForm::RejectThresholdItemClick() {
   TfrmRejectThreshold dialog(RejectThreshold, DiscriminantMapCurrent, this);
   if (modal().exec(dialog) != QDialog::Accepted) return;
   RejectThreshold = dialog.Chosen();
+  ShowRejectInForce();
   // The map the student has computed follows the new threshold at once; a
   // category map painted before stays until painted again (the dialog said
   // so, and so does the message line of the computed map).
   if (DiscriminantMapCurrent && LastMapReject != RejectThreshold) DiscriminantItemClick();
+}
+
+void TMainForm::ShowRejectInForce() {
+  const bool inForce = RejectThreshold != RejectLevel::None;
+  lblRejectInForce->setText(inForce ? QStringLiteral("棄却しきい値 ") +
+                                          QString::fromUtf8(RejectLevelText(RejectThreshold))
+                                    : QString());
+  lblRejectInForce->setVisible(inForce);
 }
 
 void TMainForm::ResetCategoryCodesAndColors() {
@@ -388,6 +407,7 @@ void TMainForm::ApplyClassification(const classfile::Classification& classificat
   }
   imgMapOverlay->update();
   RejectThreshold = inputs.reject;
+  ShowRejectInForce();
   // The window stands where the last area's training ended, and at the swatch
   // of the last category when it came after that.
   if (lastTrained != nullptr) {

@@ -44,6 +44,11 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   QAction* DiscriminantItem = nullptr;     // "判別ﾏｯﾌﾟ計算(&D)"
   QAction* RejectThresholdItem = nullptr;  // "棄却しきい値(&R)...", last, after a separator
   QAction* ClusterItem = nullptr;  // "ｸﾗｽﾀﾘﾝｸﾞ(&K)...", after the training item
+  // At the right end of the menu bar while a reject threshold other than
+  // なし is in force ("棄却しきい値 95%"): it lasts across Open, so a
+  // threshold chosen on one scene is seen on the next. Outside the client
+  // area, so the pictures and their export stay as they are.
+  QLabel* lblRejectInForce = nullptr;
 
   // What a finished drag on the overlay means: the last of the rectangle
   // command and the training command chosen decides.
@@ -85,6 +90,8 @@ class TMainForm : public CategoryTableForm<CategoryTable> {
   // differs from its threshold, computes the map again as
   // "判別ﾏｯﾌﾟ計算(&D)" does; else changes nothing else.
   void RejectThresholdItemClick();
+  // lblRejectInForce after RejectThreshold changed.
+  void ShowRejectInForce();
   // The rectangle command, which also makes a finished drag on the overlay
   // the rectangle's.
   void MakeScatterItemClick() override;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -741,6 +742,22 @@ TEST_F(PelundraWindow, AfterAFailedComputationTheStatisticsSayWhichCategoryFaile
 }
 
 // --- the reject threshold ---
+
+TEST_F(PelundraWindow, AThresholdInForceIsShownAtTheMenuBarAndLastsAcrossOpen) {
+  EXPECT_EQ(form.menuBar()->cornerWidget(Qt::TopRightCorner), form.lblRejectInForce);
+  EXPECT_TRUE(form.lblRejectInForce->isHidden());
+  Open();
+  const QSize window = form.size();
+  ChooseThreshold(RejectLevel::P95);
+  EXPECT_FALSE(form.lblRejectInForce->isHidden());
+  EXPECT_EQ(form.lblRejectInForce->text(), "棄却しきい値 95%");
+  EXPECT_EQ(form.size(), window);
+  Open();  // the next scene: the threshold stays, and says so
+  EXPECT_EQ(form.RejectThreshold, RejectLevel::P95);
+  EXPECT_FALSE(form.lblRejectInForce->isHidden());
+  ChooseThreshold(RejectLevel::None);
+  EXPECT_TRUE(form.lblRejectInForce->isHidden());
+}
 
 TEST_F(PelundraWindow, RejectThresholdIsTheLastOperationItemAndChangesNothingElse) {
   // Last, after a separator, its access key clashing with none in the menu.

@@ -1,9 +1,12 @@
 #include "scene/magnifier_window.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -17,6 +20,7 @@
 #include "scene/picture_widget.h"
 #include "scene/ui.h"
 #include "scene/window_fit.h"
+#include "scene/window_place.h"
 
 namespace quelvo {
 
@@ -198,20 +202,43 @@ void MagnifierWindow::Layout(bool companion) {
   setFixedSize(kPaneSize + 2 * kMargin, top + height + kMargin);
 }
 
+std::vector<Obstacle> MagnifierWindow::ObstaclesOf(const QWidget* mainWindow) {
+  // The pictures may be covered where nothing else is possible, a label
+  // (a legend's numbers, an axis label) only to spare far more of them; a
+  // field, a button and the menu bar never. Containers are passed over.
+  std::vector<Obstacle> obstacles;
+  for (const QWidget* w : mainWindow->findChildren<QWidget*>()) {
+    // Hidden ones too: the views change under a magnifier placed once.
+    if (w->window() != mainWindow || w->width() <= 0 || w->height() <= 0) continue;
+    const bool picture = qobject_cast<const PictureWidget*>(w) != nullptr;
+    const bool label = qobject_cast<const QLabel*>(w) != nullptr;
+    const bool control = qobject_cast<const QLineEdit*>(w) ||
+                         qobject_cast<const QAbstractButton*>(w) ||
+                         qobject_cast<const QMenuBar*>(w);
+    if (!picture && !label && !control) continue;
+    const QPoint at = w->mapTo(mainWindow, QPoint(0, 0)) + mainWindow->geometry().topLeft();
+    obstacles.push_back({{at.x(), at.y(), w->width(), w->height()}, control, label ? 64 : 1});
+  }
+  return obstacles;
+}
+
 void MagnifierWindow::PlaceBesideMainWindow() {
-  // To the right of the main window where the screen has room, otherwise
-  // against the screen's right edge; the top level with the main window's.
+  // Beside the main window where the screen has room; otherwise where it
+  // covers the least of the main window's pictures and none of its fields,
+  // labels and menus (scene/window_place.h).
   const QRect main = mainWindow_->frameGeometry();
   QScreen* screen =
       mainWindow_->screen() ? mainWindow_->screen() : QGuiApplication::primaryScreen();
   const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  const int frameWidth = width() + kFrameAllowanceWidth;
-  const int frameHeight = height() + kFrameAllowanceHeight;
-  int x = main.right() + 1 + kGap;
-  if (x + frameWidth > room.right() + 1) x = room.right() + 1 - frameWidth;
-  int y = main.top();
-  if (y + frameHeight > room.bottom() + 1) y = room.bottom() + 1 - frameHeight;
-  move(std::max(x, room.left()), std::max(y, room.top()));
+  // Room for the second pane where a picture has one, shown or not yet.
+  const bool companion = std::any_of(pictures_.begin(), pictures_.end(),
+                                     [](const Attached& a) { return bool(a.companion); });
+  const int extra = companion && !companionShown() ? kPaneSize + kGap : 0;
+  const Point at = PlaceToolWindow({room.x(), room.y(), room.width(), room.height()},
+                                   {main.x(), main.y(), main.width(), main.height()},
+                                   ObstaclesOf(mainWindow_), width() + kFrameAllowanceWidth,
+                                   height() + extra + kFrameAllowanceHeight, kGap);
+  move(at.x, at.y);
 }
 
 void MagnifierWindow::wheelEvent(QWheelEvent* event) {

@@ -10,7 +10,9 @@
 // that accepts no focus), and it keeps showing while a button is held: it
 // magnifies what the picture holds after each move has been handled, the
 // outline of a drag included. Its place and zoom last as long as the window
-// object (the run); it is placed beside the main window when first shown.
+// object (the run); it is placed when first shown: beside the main window
+// where the screen has room, else where it covers the least of the main
+// window's pictures and labels and none of its fields and buttons.
 #pragma once
 
 #include <QString>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "scene/bitmap.h"
+#include "scene/window_place.h"
 
 class QLabel;
 class QShortcut;
@@ -64,6 +67,11 @@ class MagnifierWindow : public QWidget {
 
   // Draws the panes again from the picture as it is now.
   void refresh();
+
+  // What of mainWindow the magnifier should not cover, in screen pixels: its
+  // pictures, its labels (weighted 64), and its fields, buttons and menu bar
+  // as "never".
+  static std::vector<Obstacle> ObstaclesOf(const QWidget* mainWindow);
 
   // Called when the window is closed (its title-bar button, or close()).
   std::function<void()> onClosed;

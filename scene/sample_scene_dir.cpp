@@ -28,4 +28,25 @@ std::string SampleSceneDir() {
                         {QUELVO_SAMPLE_BUILD_DIR, QUELVO_SAMPLE_INSTALL_DIR});
 }
 
+std::string LessonSheetPath(const std::string& exe, const std::vector<std::string>& files) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!exe.empty()) {
+    const fs::path beside = fs::path(exe).parent_path().parent_path() / "share" / "quelvo" /
+                            "lesson" / kLessonSheetName;
+    if (fs::is_regular_file(beside, ec)) return beside.string();
+  }
+  for (const std::string& file : files) {
+    if (!file.empty() && fs::is_regular_file(file, ec)) return file;
+  }
+  return {};
+}
+
+std::string LessonSheetPath() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return LessonSheetPath(ec ? std::string() : exe.string(),
+                         {QUELVO_LESSON_SOURCE_FILE, QUELVO_LESSON_INSTALL_FILE});
+}
+
 }  // namespace quelvo

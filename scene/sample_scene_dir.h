@@ -21,4 +21,14 @@ std::string SampleSceneDir();
 // beside it, in order.
 std::string SampleSceneDir(const std::string& exe, const std::vector<std::string>& folders);
 
+// The students' lesson sheet (an HTML handout, one page per lesson): the one
+// installed beside the running program (<prefix>/share/quelvo/lesson), else
+// the one in the source tree, else the one installed under the configured
+// prefix; "" where there is none.
+constexpr const char* kLessonSheetName = "quelvo-lesson.html";
+std::string LessonSheetPath();
+// The same choice for a program at exe, with the files tried after the one
+// beside it, in order.
+std::string LessonSheetPath(const std::string& exe, const std::vector<std::string>& files);
+
 }  // namespace quelvo

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <stdexcept>
 
+#include "assess/reference_names.h"
 #include "scene/command.h"
 #include "scene/index_record.h"
 #include "scene/info_dialog.h"
@@ -150,6 +151,17 @@ void TwoBandMainForm::CreateCategoryGroup(QWidget* parent) {
     edits[k] = new QLineEdit(grpCategory);
     edits[k]->setObjectName(QStringLiteral("Edit%1").arg(k));
     edits[k]->setGeometry(64, top, 105, 26);
+    // The swatch order is the reference's code order: said where it is chosen.
+    const QString order =
+        (kanaWidth() == KanaWidth::Full
+             ? QStringLiteral("参照データのコード %1（サンプルシーンでは%2）の色です。"
+                              "色の順番が参照データのコードの順番です。")
+             : QStringLiteral("参照ﾃﾞｰﾀのｺｰﾄﾞ %1（ｻﾝﾌﾟﾙｼｰﾝでは%2）の色です。"
+                              "色の順番が参照ﾃﾞｰﾀのｺｰﾄﾞの順番です。"))
+            .arg(k)
+            .arg(QString::fromStdString(SampleTruthNames().name[static_cast<std::size_t>(k)]));
+    swatches[k]->setToolTip(order);
+    edits[k]->setToolTip(order);
     if (k > 1) QWidget::setTabOrder(edits[k - 1], edits[k]);
   }
   shpBlue = swatches[1];

@@ -12,6 +12,7 @@
 #include "assess/accuracy.h"
 #include "assess/accuracy_dialog.h"
 #include "assess/error_picture.h"
+#include "assess/reference_names.h"
 #include "scene/command.h"
 #include "scene/file_write.h"
 #include "scene/sample_scene_dir.h"
@@ -89,6 +90,10 @@ void TwoBandMainForm::AccuracyItemClick() {
   // 3. The assessment of the map painted last, and its error picture, both
   // with the reference codes outside 1..6 not assessed and assessed as no
   // category, for the dialog's check box.
+  // What the reference's codes are, where it says (the sample truth, a
+  // teacher's legend file beside the reference).
+  const ReferenceNames names =
+      FindReferenceNames(OpenedFileBytes(ReferenceDialog.fileName), header);
   std::array<AccuracyView, 2> views;
   for (const bool otherAsNone : {false, true}) {
     AccuracyView& view = views[otherAsNone ? 1 : 0];
@@ -104,6 +109,7 @@ void TwoBandMainForm::AccuracyItemClick() {
     DrawErrorPicture(*reference, d.CategoryMapCodes, view.colors, view.errorPicture, otherAsNone);
     view.reference = QFileInfo(ReferenceDialog.fileName).fileName();
     view.map = SceneFilesText(d.PaintedScene);
+    view.referenceNames = names;
   }
   // 4. The dialog, modal; its CSV file starts where the student can write.
   PrepareSaveDialog(AccuracyCsvDialog, CategoryMapDialog.fileName, BandFolder());

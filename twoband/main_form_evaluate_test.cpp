@@ -276,6 +276,71 @@ TEST_P(EvaluateMenu, AccuracyOfThePaintedMapAgainstAReference) {
   EXPECT_TRUE(modal.errors.isEmpty()) << modal.errors.join('\n').toStdString();
 }
 
+TEST_P(EvaluateMenu, TheReferenceNamesItsCodesAndAColourMixUpIsSaid) {
+  PaintCategoryMap();
+  form->Edit5->setText("市街地");
+  // The sample truth's header; its codes are the map's with 5 and 6
+  // exchanged, and cloud (7) where the map has no category.
+  HeaderBytes header;
+  header.fill(' ');
+  const std::string band = "TRUE", description = "Quelvo sample scene, seed 3, ground truth";
+  std::copy(band.begin(), band.end(), header.begin() + 40);
+  std::copy(description.begin(), description.end(), header.begin() + 256);
+  BandPlane truth;
+  int painted = 0, assessed = 0;
+  for (int y = 0; y < kBandHeight; ++y)
+    for (int x = 0; x < kBandWidth; ++x) {
+      const int m = CodeOf(FirstLevel(x, y), SecondLevel(x, y));
+      const int r = m == 0 ? 7 : m == 5 ? 6 : m == 6 ? 5 : m;
+      truth.line(y)[x] = static_cast<std::uint8_t>(r);
+      assessed += r != 7;
+      painted += r == m;
+    }
+  const std::string reference =
+      testing::WriteBytes(dir.file("sample_truth.dat"), testing::BandFileBytes(header, truth));
+  bool shown = false;
+  modal.open(QString::fromStdString(reference)).then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<TfrmAccuracy&>(d);
+    shown = true;
+    // Rows by the reference's covers; the columns keep the student's names.
+    EXPECT_EQ(dialog.grdMatrix->verticalHeaderItem(4)->text(), "5 裸地");
+    EXPECT_EQ(dialog.grdMatrix->verticalHeaderItem(5)->text(), "6 市街地");
+    EXPECT_EQ(dialog.grdMatrix->horizontalHeaderItem(4)->text(), "5\n市街地");
+    EXPECT_TRUE(dialog.lblReferenceCodes->text().startsWith(
+        tavisk() ? "参照のコード: 1 深い水域、2 浅い水域、3 森林"
+                 : "参照のｺｰﾄﾞ: 1 深い水域、2 浅い水域"))
+        << dialog.lblReferenceCodes->text().toStdString();
+    EXPECT_TRUE(dialog.lblReferenceCodes->text().contains("7 雲、8 雲の影"));
+    EXPECT_TRUE(dialog.lblNoCategory->text().contains(tavisk() ? "コード7（雲）" : "ｺｰﾄﾞ7（雲）"));
+    // The mix-up said, the score as painted.
+    EXPECT_FALSE(dialog.lblMatching->isHidden());
+    EXPECT_TRUE(dialog.lblMatching->text().startsWith(
+        "5 と 6 の色が参照と入れ替わっているようです：入れ替えると 100.0 %\n"
+        "参照では 5 が裸地、6 が市街地です。"))
+        << dialog.lblMatching->text().toStdString();
+    EXPECT_TRUE(dialog.lblOverall->text().contains(
+        QStringLiteral("%1 / %2 = ").arg(painted).arg(assessed)));
+    dialog.btnOk->click();
+  });
+  ASSERT_TRUE(Choose(form->AccuracyItem));
+  EXPECT_TRUE(shown);
+
+  // Without names and without a mix-up: the rows say whose names they are.
+  const std::string plain = testing::WriteBand(dir.file("plain.dat"), [](int x, int y) {
+    const int m = CodeOf(FirstLevel(x, y), SecondLevel(x, y));
+    return m == 0 ? 7 : m;
+  });
+  modal.open(QString::fromStdString(plain)).then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<TfrmAccuracy&>(d);
+    EXPECT_EQ(dialog.grdMatrix->verticalHeaderItem(4)->text(), "5 市街地");
+    EXPECT_TRUE(dialog.lblMatching->isHidden());
+    EXPECT_TRUE(dialog.lblReferenceCodes->text().contains(tavisk() ? "が参照のコードの順番です"
+                                                                   : "が参照のｺｰﾄﾞの順番です"));
+    dialog.btnOk->click();
+  });
+  ASSERT_TRUE(Choose(form->AccuracyItem));
+}
+
 TEST_P(EvaluateMenu, TheSampleTruthIsChosenFirstAndTheLastReferenceAfter) {
   PaintCategoryMap();
   testing::WriteBand(dir.file("sample_truth.dat"), ReferenceCode);

@@ -59,21 +59,34 @@ void ExpectGuide(QMainWindow& window, QMenu* help, ScriptedModal& modal, KanaWid
         << QString(c).toStdString() << " in the guide";
   }
 
-  // The window, shown through the modal interface.
-  bool checked = false;
-  modal.then([&](QDialog& d) {
-    auto& dialog = dynamic_cast<TfrmGuide&>(d);
-    EXPECT_EQ(dialog.memGuide->toPlainText(), text);
-    EXPECT_TRUE(dialog.memGuide->isReadOnly());
-    EXPECT_LE(dialog.width(), 1000);
-    EXPECT_LE(dialog.height(), 700);
-    EXPECT_NE(dialog.minimumSize(), dialog.maximumSize());  // resizable
-    dialog.btnOk->click();
-    checked = true;
-  });
+  // The window: not modal, not through the modal interface, the captions as
+  // the menus show them; the same window again after OK.
+  const qsizetype shownBefore = modal.dialogs.size();
   EXPECT_TRUE(Choose(guide));
-  EXPECT_TRUE(checked);
-  EXPECT_EQ(modal.dialogs.last(), "GuideDialog");
+  TfrmGuide* dialog = GuideOf(&window);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(dialog->isModal());
+  EXPECT_EQ(dialog->windowModality(), Qt::NonModal);
+  EXPECT_EQ(dialog->parentWidget(), &window);  // kept above the main window
+  EXPECT_EQ(modal.dialogs.size(), shownBefore);
+  EXPECT_EQ(dialog->memGuide->toPlainText(), GuideShownText(text));
+  EXPECT_FALSE(dialog->memGuide->toPlainText().contains(QStringLiteral("(&")));
+  EXPECT_TRUE(dialog->memGuide->isReadOnly());
+  EXPECT_LE(dialog->width(), 1000);
+  EXPECT_LE(dialog->height(), 700);
+  EXPECT_NE(dialog->minimumSize(), dialog->maximumSize());  // resizable
+  // The lesson sheet, in the source tree for a test build.
+  EXPECT_EQ(dialog->btnLesson->text(), width == KanaWidth::Full
+                                           ? QStringLiteral("学習シートを開く(&L)")
+                                           : QStringLiteral("学習ｼｰﾄを開く(&L)"));
+  EXPECT_TRUE(dialog->btnLesson->isEnabled());
+  dialog->btnOk->click();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(Choose(guide));
+  EXPECT_EQ(GuideOf(&window), dialog);
+  EXPECT_TRUE(dialog->isVisible());
+  dialog->close();
   EXPECT_TRUE(modal.errors.isEmpty());
 }
 
