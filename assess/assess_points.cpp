@@ -119,8 +119,7 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
         std::string names;
         for (const auto& d : differ) names += (names.empty() ? "" : ", ") + d;
         err << kProgram << ": " << ControlsEscaped(path) << ": its header names another scene than "
-            << ControlsEscaped(pointsPath)
-            << " (" << names << " differ); not scored\n";
+            << ControlsEscaped(pointsPath) << " (" << names << " differ); not scored\n";
         result.status = 1;
         continue;
       }

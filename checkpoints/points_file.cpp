@@ -31,10 +31,13 @@ constexpr std::int64_t kLargestFile = 64 << 20;
 constexpr int kMostColumns = 256;  // columns of the header row, the six and scene included
 
 // One field of a record: as it stands in the file (quotes included) and its
-// value (quotes taken off).
+// value (quotes taken off; a field without quotes is its own value, so that
+// most fields cost no copy).
 struct Field {
   std::string_view raw;
-  std::string value;
+  bool quoted = false;
+  std::string unquoted;
+  std::string_view value() const { return quoted ? std::string_view(unquoted) : raw; }
 };
 
 // Reads CSV text one record at a time: fields separated by commas, a record
@@ -60,17 +63,26 @@ class RecordReader {
   // The line the next record starts on.
   int line() const { return line_; }
 
-  // Reads the record that starts here into fields, keeping at most keep of
-  // its fields; returns how many fields it has.
-  std::size_t Next(std::vector<Field>& fields, std::size_t keep) {
+  // Reads the record that starts here into fields (kept is set to how many),
+  // keeping at most keep of its fields; returns how many fields it has. The
+  // fields are reused from record to record.
+  std::size_t Next(std::vector<Field>& fields, std::size_t& kept, std::size_t keep) {
     const int recordLine = line_;
     std::size_t count = 0;
-    fields.clear();
+    kept = 0;
     for (;;) {
       const std::size_t start = i_;
-      const bool kept = count < keep;
-      std::string value;
+      Field* field = nullptr;
+      if (count < keep) {
+        if (fields.size() <= kept) fields.emplace_back();
+        field = &fields[kept++];
+        field->quoted = false;
+      }
       if (i_ < text_.size() && text_[i_] == '"') {
+        if (field) {
+          field->quoted = true;
+          field->unquoted.clear();
+        }
         ++i_;
         for (;;) {
           if (i_ >= text_.size())
@@ -78,7 +90,7 @@ class RecordReader {
           const char c = text_[i_];
           if (c == '"') {
             if (i_ + 1 < text_.size() && text_[i_ + 1] == '"') {
-              if (kept) value += '"';
+              if (field) field->unquoted += '"';
               i_ += 2;
               continue;
             }
@@ -86,16 +98,16 @@ class RecordReader {
             break;
           }
           if (c == '\n') ++line_;
-          if (kept) value += c;
+          if (field) field->unquoted += c;
           ++i_;
         }
       }
       // Up to the separator; whatever follows a closing quote is kept.
       const std::size_t rest = i_;
       while (i_ < text_.size() && text_[i_] != ',' && text_[i_] != '\n' && text_[i_] != '\r') ++i_;
-      if (kept) {
-        value.append(text_.substr(rest, i_ - rest));
-        fields.push_back({text_.substr(start, i_ - start), std::move(value)});
+      if (field) {
+        field->raw = text_.substr(start, i_ - start);
+        if (field->quoted) field->unquoted.append(text_.substr(rest, i_ - rest));
       }
       ++count;
       if (i_ < text_.size() && text_[i_] == ',') {
@@ -143,7 +155,7 @@ std::string Quoted(std::string_view text) {
 
 // A whole number field: blanks around it, one optional sign, then digits.
 // None for anything else ("+-0", "1e3", "0x10", "") or a number beyond 64 bits.
-std::optional<std::int64_t> WholeNumber(const std::string& text) {
+std::optional<std::int64_t> WholeNumber(std::string_view text) {
   const std::string t = Trimmed(text);
   const std::size_t digits = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
   if (t.size() == digits) return std::nullopt;
@@ -234,7 +246,9 @@ PointsFile ParsePointsCsv(std::string_view bytes, const std::string& file) {
   // The header: the six columns by name, scene, the further columns.
   const int headerLine = reader.line();
   std::vector<Field> header;
-  const std::size_t columns = reader.Next(header, kMostColumns);
+  std::size_t headerKept = 0;
+  const std::size_t columns = reader.Next(header, headerKept, kMostColumns);
+  header.resize(headerKept);
   if (columns > kMostColumns)
     throw PointsFileError(file, headerLine,
                           "the header row has " + std::to_string(columns) +
@@ -246,7 +260,7 @@ PointsFile ParsePointsCsv(std::string_view bytes, const std::string& file) {
   std::vector<int> further;
   PointsFile out;
   for (int i = 0; i < static_cast<int>(header.size()); ++i) {
-    const std::string name = Lower(Trimmed(header[i].value));
+    const std::string name = Lower(Trimmed(header[i].value()));
     int* slot = nullptr;
     for (int c = 0; c < kRequired; ++c)
       if (name == kColumns[c]) slot = &index[c];
@@ -269,7 +283,7 @@ PointsFile ParsePointsCsv(std::string_view bytes, const std::string& file) {
                          missing +
                          " (a points file begins point,column,line,stratum,stratum_pixels,"
                          "reference)";
-    if (header.size() == 1 && header[0].value.find(';') != std::string::npos)
+    if (header.size() == 1 && header[0].value().find(';') != std::string_view::npos)
       reason += "; its fields seem separated by semicolons, not commas";
     throw PointsFileError(file, headerLine, reason);
   }
@@ -283,31 +297,30 @@ PointsFile ParsePointsCsv(std::string_view bytes, const std::string& file) {
   std::vector<int> pointLine;
   int sceneLine = 0;
   std::vector<Field> rec;
+  std::size_t kept = 0;
   while (reader.SkipBlank()) {
     const int line = reader.line();
-    const auto fail = [&](const std::string& reason) {
-      throw PointsFileError(file, line, reason);
-    };
+    const auto fail = [&](const std::string& reason) { throw PointsFileError(file, line, reason); };
     // Every point is a pixel of its own: a file of more points than the
     // scene has pixels is not read to its end.
     if (static_cast<std::int64_t>(out.points.size()) >= kScenePixels)
       fail("more than " + std::to_string(kScenePixels) +
            " points, the pixels of the scene (is it a points file?)");
-    const std::size_t fields = reader.Next(rec, columns);
+    const std::size_t fields = reader.Next(rec, kept, columns);
     if (fields > columns)
       fail("it has " + std::to_string(fields) + " fields, the header row " +
            std::to_string(columns));
-    const auto field = [&](int i) -> const std::string& {
-      static const std::string kNone;
-      return i < static_cast<int>(rec.size()) ? rec[i].value : kNone;
+    const auto field = [&](int i) {
+      return i < static_cast<int>(kept) ? rec[static_cast<std::size_t>(i)].value()
+                                        : std::string_view();
     };
     const auto number = [&](Column c, std::int64_t low, std::int64_t high,
                             const std::string& range) -> std::int64_t {
-      const std::string& text = field(index[c]);
+      const std::string_view text = field(index[c]);
       const auto n = WholeNumber(text);
       if (!n) {
         if (Trimmed(text).empty()) fail(std::string(kColumns[c]) + " is empty");
-        fail(std::string(kColumns[c]) + " \"" + text + "\" is not a whole number");
+        fail(std::string(kColumns[c]) + " \"" + std::string(text) + "\" is not a whole number");
       }
       if (*n < low || *n > high)
         fail(std::string(kColumns[c]) + " " + std::to_string(*n) + " is outside " + range);
@@ -319,7 +332,7 @@ PointsFile ParsePointsCsv(std::string_view bytes, const std::string& file) {
     p.line = static_cast<int>(number(kLine, 1, kBandHeight, "the scene (lines 1..400)"));
     p.stratum = static_cast<int>(number(kStratum, 0, kCodes - 1, "the codes 0..6"));
     p.stratumPixels = number(kStratumPixels, 1, kScenePixels, "1..204800 (the scene's pixels)");
-    const std::string& reference = field(index[kReference]);
+    const std::string_view reference = field(index[kReference]);
     if (!Trimmed(reference).empty())
       p.reference = static_cast<int>(
           number(kReference, 0, kCodes - 1,
@@ -327,20 +340,24 @@ PointsFile ParsePointsCsv(std::string_view bytes, const std::string& file) {
     // The further fields as they stand, one string for them all (a field a
     // line lacks is empty), so that many small fields cost what they take
     // in the file.
+    std::size_t length = further.empty() ? 0 : further.size() - 1;
+    for (const int i : further)
+      if (static_cast<std::size_t>(i) < kept) length += rec[static_cast<std::size_t>(i)].raw.size();
+    p.further.reserve(length);
     for (std::size_t k = 0; k < further.size(); ++k) {
       if (k > 0) p.further += ',';
       const auto i = static_cast<std::size_t>(further[k]);
-      if (i < rec.size()) p.further.append(rec[i].raw);
+      if (i < kept) p.further.append(rec[i].raw);
     }
 
     if (sceneIndex >= 0) {
-      const std::string& scene = field(sceneIndex);
+      const std::string_view scene = field(sceneIndex);
       if (!out.scene) {
         out.scene = scene;
         sceneLine = line;
       } else if (*out.scene != scene) {
-        fail("its scene \"" + scene + "\" differs from \"" + *out.scene + "\" on line " +
-             std::to_string(sceneLine));
+        fail("its scene \"" + std::string(scene) + "\" differs from \"" + *out.scene +
+             "\" on line " + std::to_string(sceneLine));
       }
     }
     if (const auto seen = numberLine.find(p.number); seen != numberLine.end())
@@ -452,14 +469,13 @@ void ReadWholeBand(const std::string& path, HeaderBytes& header, BandPlane& plan
   }
   const struct stat& st = file->status();
   if (S_ISDIR(st.st_mode)) throw PointsFileError(path, 0, "is a folder, not a band file");
-  if (!S_ISREG(st.st_mode))
-    throw PointsFileError(path, 0, "not a band file: not a regular file");
+  if (!S_ISREG(st.st_mode)) throw PointsFileError(path, 0, "not a band file: not a regular file");
   if (st.st_size != kBandFileSize)
-    throw PointsFileError(path, 0,
-                          "not a band file of this suite's scene size: " +
-                              std::to_string(st.st_size) + " bytes, not " +
-                              std::to_string(kBandFileSize) +
-                              " (a 512-byte header and 400 lines of 512 pixels)");
+    throw PointsFileError(
+        path, 0,
+        "not a band file of this suite's scene size: " + std::to_string(st.st_size) +
+            " bytes, not " + std::to_string(kBandFileSize) +
+            " (a 512-byte header and 400 lines of 512 pixels)");
   try {
     ReadBandFileFrom(file->fd(), path, header, plane);
   } catch (const QuelvoError& e) {

@@ -118,8 +118,7 @@ TEST(PointsFile, RefusesWhatIsNotAPointsFileNamingTheLine) {
   const PointsFile blanks = ParsePointsCsv(kHeader + ok + std::string(1 << 20, '\n'), "b.csv");
   EXPECT_EQ(blanks.points.size(), 1u);
   // Signs as written before: one sign is taken.
-  const PointsFile signs =
-      ParsePointsCsv(kHeader + "+1, 10 ,20,-0,+5000, +3\n", "signs.csv");
+  const PointsFile signs = ParsePointsCsv(kHeader + "+1, 10 ,20,-0,+5000, +3\n", "signs.csv");
   EXPECT_EQ(signs.points[0].stratum, 0);
   EXPECT_EQ(signs.points[0].reference, 3);
 
@@ -154,7 +153,8 @@ TEST(PointsFile, TheMessageWritesOutWhatATerminalWouldObey) {
        "class.csv: line 2: reference \"\\x1b]0;pwned\\x07\\x1b[2J\" is not a whole number"},
       {"point,column,line,stratum,stratum_pixels,reference,scene\n1,1,1,1,9,,a\n2,2,1,1,9,," +
            hostile + "\xe9\n",
-       "class.csv: line 3: its scene \"\\x1b]0;pwned\\x07\\x1b[2J\\xe9\" differs from \"a\" on line 2"},
+       "class.csv: line 3: its scene \"\\x1b]0;pwned\\x07\\x1b[2J\\xe9\" differs from \"a\" on "
+       "line 2"},
       {kHeader + std::string("1,1,1,1,9,a\0b\n", 14),
        "class.csv: line 2: reference \"a\\x00b\" is not a whole number"},
   };

@@ -200,8 +200,7 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   Write(*output, points);
 
   out << ControlsEscaped(mapPath) << ": " << plan.total << " points drawn into "
-      << ControlsEscaped(*output) << " (seed "
-      << settings.seed << ")\n";
+      << ControlsEscaped(*output) << " (seed " << settings.seed << ")\n";
   if (settings.targetSe) {
     const double twice = 2 * *settings.targetSe;
     out << "  " << plan.requested << " points for a standard error of overall accuracy of "

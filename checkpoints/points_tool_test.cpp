@@ -160,14 +160,16 @@ TEST(PointsTool, WritesOutWhatATerminalWouldObeyAndCountsInTheSingular) {
       "point,column,line,stratum,stratum_pixels,reference\n1,1,1,\x1b]0;pwned\x07\x1b[2J,5,\n");
   const ToolRun run = Points({"label", hostile, "--from", map});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "quelvo-points: " + dir.file("h\\xe9.csv") +
-                         ": line 2: stratum \"\\x1b]0;pwned\\x07\\x1b[2J\" is not a whole number\n");
+  EXPECT_EQ(run.err,
+            "quelvo-points: " + dir.file("h\\xe9.csv") +
+                ": line 2: stratum \"\\x1b]0;pwned\\x07\\x1b[2J\" is not a whole number\n");
 
   const std::string one = testing::WriteBytes(
       dir.file("one.csv"), "point,column,line,stratum,stratum_pixels,reference\n1,1,1,0,8,\n");
   const ToolRun label = Points({"label", one, "--from", map});
   ASSERT_EQ(label.status, 0) << label.err;
-  EXPECT_EQ(label.out, one + ": 1 point labelled from " + map + " (1 read as 0: codes outside 1..6)\n");
+  EXPECT_EQ(label.out,
+            one + ": 1 point labelled from " + map + " (1 read as 0: codes outside 1..6)\n");
 }
 
 }  // namespace

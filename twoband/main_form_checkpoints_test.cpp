@@ -338,10 +338,14 @@ TEST_P(CheckPoints, TheProgressStaysWholeAboveALongState) {
   const std::string path = MakePoints("points.csv", 20);
   PointsFile file = checkpoints::ReadPointsFile(path);
   for (auto& p : file.points) p.reference = 3;
+  file.points.back().reference.reset();
   checkpoints::WritePointsFile(path, file);
   modal.open(QString::fromStdString(path));
   modal.then([&](QDialog& d) {
     auto& dialog = dynamic_cast<checkpoints::TfrmLabelPoints&>(d);
+    QCoreApplication::processEvents();
+    // The last label given while the dialog is shown: the state grows.
+    dialog.btnCodes[3]->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialog.lblLabel->text().contains(QStringLiteral("\n")));
     const QRect progress(dialog.lblProgress->mapTo(&dialog, QPoint(0, 0)),
@@ -384,8 +388,8 @@ TEST_P(CheckPoints, TheFillRefusesWhatTheToolRefuses) {
     ASSERT_EQ(modal.errors.size(), 1);
     // The tool's reason, after the file's name.
     const std::string reason = err.str().substr(err.str().find(reference) + reference.size() + 2);
-    EXPECT_TRUE(modal.errors[0].startsWith(
-        QString::fromStdString((tavisk() ? "参照データ " : "参照ﾃﾞｰﾀ ") + reference + " は使えません。\n")))
+    EXPECT_TRUE(modal.errors[0].startsWith(QString::fromStdString(
+        (tavisk() ? "参照データ " : "参照ﾃﾞｰﾀ ") + reference + " は使えません。\n")))
         << modal.errors[0].toStdString();
     EXPECT_TRUE(modal.errors[0].endsWith(QString::fromStdString(reason).trimmed()))
         << modal.errors[0].toStdString() << " / " << reason;
