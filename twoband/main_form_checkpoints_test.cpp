@@ -399,10 +399,10 @@ TEST_P(CheckPoints, TheFillRefusesWhatTheToolRefuses) {
 }
 
 // A "%1" in a file name is shown as it is written, not taken for a place
-// holder of the message.
+// holder of the message; a control character is written out.
 TEST_P(CheckPoints, PercentSignsInNamesAreShownAsWritten) {
   PaintCategoryMap();
-  for (const char* name : {"p%1x%2.csv", "p%L1%3.csv", "%2%1"}) {
+  for (const char* name : {"p%1x%2.csv", "p%L1%3.csv", "%2%1", "p\x1b]0;x\x07%1.csv"}) {
     SCOPED_TRACE(name);
     modal.errors.clear();
     const std::string bad = testing::WriteBytes(
@@ -411,7 +411,8 @@ TEST_P(CheckPoints, PercentSignsInNamesAreShownAsWritten) {
     ASSERT_TRUE(Choose(form->LabelPointsItem));
     ASSERT_EQ(modal.errors.size(), 1);
     EXPECT_EQ(modal.errors[0],
-              QString::fromStdString((tavisk() ? "検証点ファイル " : "検証点ﾌｧｲﾙ ") + bad +
+              QString::fromStdString((tavisk() ? "検証点ファイル " : "検証点ﾌｧｲﾙ ") +
+                                     ControlsEscaped(bad) +
                                      " の 2 行目が読めません。\ncolumn 600 is outside the scene "
                                      "(columns 1..512)"));
 
