@@ -6,6 +6,7 @@
 
 #include "assess/accuracy_csv.h"
 #include "checkpoints/points_file.h"
+#include "scene/errors.h"
 
 namespace quelvo {
 
@@ -37,7 +38,7 @@ std::string Codes(const std::vector<int>& codes) {
 
 // What the estimates of every map rest on, said once for the points file.
 void Warn(const std::string& path, const checkpoints::EstimateNotes& n, std::ostream& err) {
-  const std::string start = std::string(kProgram) + ": warning: " + path + ": ";
+  const std::string start = std::string(kProgram) + ": warning: " + ControlsEscaped(path) + ": ";
   if (n.unlabelled > 0)
     err << start << n.unlabelled << " of " << n.labelled + n.unlabelled
         << " points are not labelled yet and are left out\n";
@@ -85,11 +86,11 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
   try {
     points = checkpoints::ReadPointsFile(pointsPath);
   } catch (const checkpoints::PointsFileError& e) {
-    err << kProgram << ": " << e.what() << '\n';
+    err << kProgram << ": " << e.what() << '\n';  // control characters written out
     return result;
   }
   if (points.Labelled() == 0) {
-    err << kProgram << ": " << pointsPath
+    err << kProgram << ": " << ControlsEscaped(pointsPath)
         << ": no point is labelled yet, so nothing can be assessed (label them first)\n";
     return result;
   }
@@ -100,12 +101,12 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
   for (const auto& path : maps) {
     HeaderBytes header{};
     if (const auto failure = read(path, header, *map)) {
-      err << kProgram << ": " << path << ": " << *failure << '\n';
+      err << kProgram << ": " << ControlsEscaped(path + ": " + *failure) << '\n';
       result.status = 1;
       continue;
     }
     if (const auto bad = FindCodeAbove(*map, kCodes - 1)) {
-      err << kProgram << ": " << path << ": not a category map: the pixel at line "
+      err << kProgram << ": " << ControlsEscaped(path) << ": not a category map: the pixel at line "
           << bad->pixel.y + 1 << ", column " << bad->pixel.x + 1 << " holds " << bad->code
           << " (a category map holds 0..6)\n";
       result.status = 1;
@@ -117,8 +118,8 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
           !differ.empty()) {
         std::string names;
         for (const auto& d : differ) names += (names.empty() ? "" : ", ") + d;
-        err << kProgram << ": " << path << ": its header names another scene than " << pointsPath
-            << " (" << names << " differ); not scored\n";
+        err << kProgram << ": " << ControlsEscaped(path) << ": its header names another scene than "
+            << ControlsEscaped(pointsPath) << " (" << names << " differ); not scored\n";
         result.status = 1;
         continue;
       }
@@ -128,7 +129,7 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
       Warn(pointsPath, e.notes, err);
       warned = true;
     }
-    out << path << ": overall accuracy "
+    out << ControlsEscaped(path) << ": overall accuracy "
         << (e.overall.value ? Fixed(*e.overall.value, 4) : std::string("undefined")) << " +- "
         << (e.overall.se ? Fixed(1.96 * *e.overall.se, 4) : std::string("undefined")) << " ("
         << e.notes.labelled << (e.notes.labelled == 1 ? " point)\n" : " points)\n");

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "checkpoints/estimates.h"
+#include "checkpoints/points_file.h"
 #include "checkpoints/sampling.h"
 
 namespace quelvo::checkpoints {
@@ -47,6 +48,32 @@ void BM_EstimateThousandPoints(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(EstimateFromPoints(points, other, 0.09));
 }
 BENCHMARK(BM_EstimateThousandPoints)->Unit(benchmark::kMillisecond);
+
+// Reading a points file: a class's 1,000 labelled points with a note each,
+// and 16 MiB of blank lines after the header (passed over, not kept).
+void BM_ReadThousandPoints(benchmark::State& state) {
+  const BandPlane map = PatchMap();
+  HeaderBytes header;
+  header.fill(' ');
+  SampleSettings settings;
+  settings.total = 1000;
+  PointsFile points = DrawPoints(map, header, PlanSample(CountStrata(map), settings), 1);
+  points.furtherColumns = {"note"};
+  for (CheckPoint& p : points.points) {
+    p.reference = p.stratum;
+    p.further = "\"rice, young\"";
+  }
+  const std::string text = PointsCsv(points);
+  for (auto _ : state) benchmark::DoNotOptimize(ParsePointsCsv(text, "points.csv"));
+}
+BENCHMARK(BM_ReadThousandPoints)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSixteenMiBOfBlankLines(benchmark::State& state) {
+  const std::string text =
+      "point,column,line,stratum,stratum_pixels,reference\n" + std::string(16 << 20, '\n');
+  for (auto _ : state) benchmark::DoNotOptimize(ParsePointsCsv(text, "blank.csv"));
+}
+BENCHMARK(BM_ReadSixteenMiBOfBlankLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quelvo::checkpoints

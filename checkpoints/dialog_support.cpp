@@ -51,14 +51,20 @@ QString Decimal(std::optional<double> value, int decimals) {
 }
 
 QString PointsFileMessage(const PointsFileError& error, KanaWidth width) {
-  const QString file = QString::fromStdString(error.file());
-  const QString reason = QString::fromStdString(error.reason());
+  // One arg() for every place holder: a "%1" in a name or the file's text
+  // stays as it is written.
+  const QString file = QString::fromStdString(ControlsEscaped(error.file()));
+  const QString reason = QString::fromStdString(ControlsEscaped(error.reason()));
   if (error.line() > 0)
     return Kana(width, QStringLiteral("検証点ファイル %1 の %2 行目が読めません。\n%3"))
-        .arg(file)
-        .arg(error.line())
-        .arg(reason);
+        .arg(file, QString::number(error.line()), reason);
   return Kana(width, QStringLiteral("検証点ファイル %1 が読めません。\n%2")).arg(file, reason);
+}
+
+QString ReferenceFileMessage(const PointsFileError& error, KanaWidth width) {
+  return Kana(width, QStringLiteral("参照データ %1 は使えません。\n%2"))
+      .arg(QString::fromStdString(ControlsEscaped(error.file())),
+           QString::fromStdString(ControlsEscaped(error.reason())));
 }
 
 }  // namespace quelvo::checkpoints

@@ -34,7 +34,11 @@ QIcon ColorChip(Color color);
 QString Decimal(std::optional<double> value, int decimals = 4);
 
 // The message of a points file that cannot be read, naming the file and
-// the line.
+// the line; control characters written out.
 QString PointsFileMessage(const PointsFileError& error, KanaWidth width);
+
+// The message of a reference band file that cannot fill a points file's
+// labels (ReadReferenceFor), naming it.
+QString ReferenceFileMessage(const PointsFileError& error, KanaWidth width);
 
 }  // namespace quelvo::checkpoints

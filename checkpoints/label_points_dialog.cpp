@@ -85,6 +85,11 @@ TfrmLabelPoints::TfrmLabelPoints(Modal& modal, KanaWidth width, FileDialogState&
   lblProgress->setFont(big);
   lblLabel = label("lblLabel");
   lblLabel->setWordWrap(true);
+  // Room for the state's longest text (three lines with a long category
+  // name), so that a second line never squeezes the progress above it.
+  lblLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblLabel->setMinimumHeight(3 * lblLabel->fontMetrics().lineSpacing() + 4);
+  lblProgress->setMinimumHeight(lblProgress->fontMetrics().lineSpacing() + 2);
 
   auto* magnifiedPanel = new QWidget(this);
   magnifiedPanel->setFixedSize(kMagnifiedSize, kMagnifiedSize);
@@ -306,7 +311,15 @@ void TfrmLabelPoints::FillFromReferenceClick() {
     if (!modal_.openFile(this, referenceDialog_)) return;
     auto reference = std::make_unique<BandPlane>();
     HeaderBytes header{};
-    ReadBandFile(OpenedFileBytes(referenceDialog_.fileName), header, *reference);
+    // The same gate as quelvo-points label: a whole band file of the points' scene.
+    try {
+      ReadReferenceFor(file_, QFile::encodeName(path_).toStdString(),
+                       OpenedFileBytes(referenceDialog_.fileName), header, *reference);
+    } catch (const PointsFileError& error) {
+      SetBusyCursor(false);
+      modal_.error(this, ReferenceFileMessage(error, width_));
+      return;
+    }
     if (file_.Labelled() > 0 &&
         !modal_.question(this, K("すでにある判読をすべて参照データのコードで置き換えます。"
                                  "よろしいですか？")))

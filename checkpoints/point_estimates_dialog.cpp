@@ -204,7 +204,8 @@ void TfrmPointEstimates::PixelSizeChanged() {
     lblPixelSize->setText(
         hectares ? QStringLiteral("1 画素 = %1 ha（ヘッダーの間引きを掛けた大きさ）")
                        .arg(QString::number(*hectares, 'g', 6))
-                 : QStringLiteral("画素の大きさは正の数（メートル）で入力してください。"));
+                 : QStringLiteral("画素の大きさは %1 までの正の数（メートル）で入力してください。")
+                       .arg(kLargestPixelMetres));
   } else {
     lblPixelSize->setText(QStringLiteral("入力するとヘクタールでも示します（例 30）。"));
   }

@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 
+#include "scene/errors.h"
 #include "scene/file_read.h"
 #include "scene/file_write.h"
 
@@ -25,67 +28,106 @@ constexpr const char* kColumns[] = {"point",   "column",         "line",
 enum Column { kPoint, kColumn, kLine, kStratum, kStratumPixels, kReference, kRequired };
 constexpr std::int64_t kLargestFile = 64 << 20;
 
-// One record of the CSV text: each field as it stands (quotes included) and
-// its value (quotes taken off), and the line of the file it starts on.
-struct Record {
-  int line = 0;
-  std::vector<std::string> raw;
-  std::vector<std::string> value;
-  bool Empty() const { return raw.size() == 1 && raw[0].empty(); }
+constexpr int kMostColumns = 256;  // columns of the header row, the six and scene included
+
+// One field of a record: as it stands in the file (quotes included) and its
+// value (quotes taken off; a field without quotes is its own value, so that
+// most fields cost no copy).
+struct Field {
+  std::string_view raw;
+  bool quoted = false;
+  std::string unquoted;
+  std::string_view value() const { return quoted ? std::string_view(unquoted) : raw; }
 };
 
-// Splits CSV text into records: fields separated by commas, a record ended by
-// LF, CRLF or a lone CR; a field in double quotes may hold commas, line ends
-// and doubled quotes.
-std::vector<Record> SplitRecords(std::string_view text, const std::string& file) {
-  std::vector<Record> records;
-  std::size_t i = 0;
-  int line = 1;
-  while (i < text.size()) {
-    Record record;
-    record.line = line;
+// Reads CSV text one record at a time: fields separated by commas, a record
+// ended by LF, CRLF or a lone CR; a field in double quotes may hold commas,
+// line ends and doubled quotes. Nothing is split ahead: each record is
+// checked before the next is read, fields past those a record may have are
+// counted but not kept, and blank lines cost nothing, so that the memory
+// stays a fraction of the file's, whatever its shape.
+class RecordReader {
+ public:
+  RecordReader(std::string_view text, const std::string& file) : text_(text), file_(file) {}
+
+  // Passes over blank lines; false at the end of the text.
+  bool SkipBlank() {
+    while (i_ < text_.size() && (text_[i_] == '\n' || text_[i_] == '\r')) {
+      if (text_[i_] == '\r' && i_ + 1 < text_.size() && text_[i_ + 1] == '\n') ++i_;
+      ++i_;
+      ++line_;
+    }
+    return i_ < text_.size();
+  }
+
+  // The line the next record starts on.
+  int line() const { return line_; }
+
+  // Reads the record that starts here into fields (kept is set to how many),
+  // keeping at most keep of its fields; returns how many fields it has. The
+  // fields are reused from record to record.
+  std::size_t Next(std::vector<Field>& fields, std::size_t& kept, std::size_t keep) {
+    const int recordLine = line_;
+    std::size_t count = 0;
+    kept = 0;
     for (;;) {
-      const std::size_t start = i;
-      std::string value;
-      if (i < text.size() && text[i] == '"') {
-        ++i;
+      const std::size_t start = i_;
+      Field* field = nullptr;
+      if (count < keep) {
+        if (fields.size() <= kept) fields.emplace_back();
+        field = &fields[kept++];
+        field->quoted = false;
+      }
+      if (i_ < text_.size() && text_[i_] == '"') {
+        if (field) {
+          field->quoted = true;
+          field->unquoted.clear();
+        }
+        ++i_;
         for (;;) {
-          if (i >= text.size())
-            throw PointsFileError(file, record.line, "a quoted field is not closed");
-          if (text[i] == '"') {
-            if (i + 1 < text.size() && text[i + 1] == '"') {
-              value += '"';
-              i += 2;
+          if (i_ >= text_.size())
+            throw PointsFileError(file_, recordLine, "a quoted field is not closed");
+          const char c = text_[i_];
+          if (c == '"') {
+            if (i_ + 1 < text_.size() && text_[i_ + 1] == '"') {
+              if (field) field->unquoted += '"';
+              i_ += 2;
               continue;
             }
-            ++i;
+            ++i_;
             break;
           }
-          if (text[i] == '\n') ++line;
-          value += text[i++];
+          if (c == '\n') ++line_;
+          if (field) field->unquoted += c;
+          ++i_;
         }
-        // Whatever follows the closing quote before the separator is kept.
-        while (i < text.size() && text[i] != ',' && text[i] != '\n' && text[i] != '\r')
-          value += text[i++];
-      } else {
-        while (i < text.size() && text[i] != ',' && text[i] != '\n' && text[i] != '\r')
-          value += text[i++];
       }
-      record.raw.emplace_back(text.substr(start, i - start));
-      record.value.push_back(std::move(value));
-      if (i < text.size() && text[i] == ',') {
-        ++i;
+      // Up to the separator; whatever follows a closing quote is kept.
+      const std::size_t rest = i_;
+      while (i_ < text_.size() && text_[i_] != ',' && text_[i_] != '\n' && text_[i_] != '\r') ++i_;
+      if (field) {
+        field->raw = text_.substr(start, i_ - start);
+        if (field->quoted) field->unquoted.append(text_.substr(rest, i_ - rest));
+      }
+      ++count;
+      if (i_ < text_.size() && text_[i_] == ',') {
+        ++i_;
         continue;
       }
       break;
     }
-    if (i < text.size() && text[i] == '\r') ++i;
-    if (i < text.size() && text[i] == '\n') ++i;
-    ++line;
-    records.push_back(std::move(record));
+    if (i_ < text_.size() && text_[i_] == '\r') ++i_;
+    if (i_ < text_.size() && text_[i_] == '\n') ++i_;
+    ++line_;
+    return count;
   }
-  return records;
-}
+
+ private:
+  std::string_view text_;
+  const std::string& file_;
+  std::size_t i_ = 0;
+  int line_ = 1;
+};
 
 std::string Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
@@ -111,10 +153,14 @@ std::string Quoted(std::string_view text) {
   return quoted + '"';
 }
 
-// A whole number field, or none (empty, or not a whole number).
-std::optional<std::int64_t> WholeNumber(const std::string& text) {
+// A whole number field: blanks around it, one optional sign, then digits.
+// None for anything else ("+-0", "1e3", "0x10", "") or a number beyond 64 bits.
+std::optional<std::int64_t> WholeNumber(std::string_view text) {
   const std::string t = Trimmed(text);
-  if (t.empty()) return std::nullopt;
+  const std::size_t digits = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  if (t.size() == digits) return std::nullopt;
+  for (std::size_t k = digits; k < t.size(); ++k)
+    if (t[k] < '0' || t[k] > '9') return std::nullopt;
   std::int64_t n = 0;
   const char* begin = t.data() + (t[0] == '+' ? 1 : 0);
   const auto [end, ec] = std::from_chars(begin, t.data() + t.size(), n);
@@ -186,36 +232,44 @@ int PointsFile::Unlabelled() const {
 }
 
 PointsFileError::PointsFileError(std::string file, int line, std::string reason)
-    : std::runtime_error(file + ": " + (line > 0 ? "line " + std::to_string(line) + ": " : "") +
-                         reason),
+    : std::runtime_error(ControlsEscaped(
+          file + ": " + (line > 0 ? "line " + std::to_string(line) + ": " : "") + reason)),
       file_(std::move(file)),
       line_(line),
       reason_(std::move(reason)) {}
 
 PointsFile ParsePointsCsv(std::string_view bytes, const std::string& file) {
   if (bytes.substr(0, kBom.size()) == kBom) bytes.remove_prefix(kBom.size());
-  std::vector<Record> records = SplitRecords(bytes, file);
-  std::erase_if(records, [](const Record& r) { return r.Empty(); });
-  if (records.empty()) throw PointsFileError(file, 0, "empty: not a points file");
+  RecordReader reader(bytes, file);
+  if (!reader.SkipBlank()) throw PointsFileError(file, 0, "empty: not a points file");
 
   // The header: the six columns by name, scene, the further columns.
-  const Record& header = records.front();
+  const int headerLine = reader.line();
+  std::vector<Field> header;
+  std::size_t headerKept = 0;
+  const std::size_t columns = reader.Next(header, headerKept, kMostColumns);
+  header.resize(headerKept);
+  if (columns > kMostColumns)
+    throw PointsFileError(file, headerLine,
+                          "the header row has " + std::to_string(columns) +
+                              " columns, more than the " + std::to_string(kMostColumns) +
+                              " a points file may have");
   int index[kRequired];
   std::fill(std::begin(index), std::end(index), -1);
   int sceneIndex = -1;
   std::vector<int> further;
   PointsFile out;
-  for (int i = 0; i < static_cast<int>(header.value.size()); ++i) {
-    const std::string name = Lower(Trimmed(header.value[i]));
+  for (int i = 0; i < static_cast<int>(header.size()); ++i) {
+    const std::string name = Lower(Trimmed(header[i].value()));
     int* slot = nullptr;
     for (int c = 0; c < kRequired; ++c)
       if (name == kColumns[c]) slot = &index[c];
     if (name == "scene") slot = &sceneIndex;
     if (slot == nullptr) {
       further.push_back(i);
-      out.furtherColumns.push_back(header.raw[i]);
+      out.furtherColumns.emplace_back(header[i].raw);
     } else if (*slot >= 0) {
-      throw PointsFileError(file, header.line, "the column \"" + name + "\" is there twice");
+      throw PointsFileError(file, headerLine, "the column \"" + name + "\" is there twice");
     } else {
       *slot = i;
     }
@@ -229,35 +283,44 @@ PointsFile ParsePointsCsv(std::string_view bytes, const std::string& file) {
                          missing +
                          " (a points file begins point,column,line,stratum,stratum_pixels,"
                          "reference)";
-    if (header.value.size() == 1 && header.value[0].find(';') != std::string::npos)
+    if (header.size() == 1 && header[0].value().find(';') != std::string_view::npos)
       reason += "; its fields seem separated by semicolons, not commas";
-    throw PointsFileError(file, header.line, reason);
+    throw PointsFileError(file, headerLine, reason);
   }
 
   std::array<std::int64_t, kCodes> stratumPixels{};
   std::array<int, kCodes> stratumLine{};
   std::array<std::int64_t, kCodes> stratumPoints{};
-  std::map<int, int> numberLine;                 // point number -> its line
-  std::map<int, std::pair<int, int>> pixelSeen;  // pixel -> (point, line)
+  std::map<int, int> numberLine;  // point number -> its line
+  // Each pixel's point (its index + 1), 0 where none is; and each point's line.
+  std::vector<std::int32_t> pixelPoint(static_cast<std::size_t>(kScenePixels), 0);
+  std::vector<int> pointLine;
   int sceneLine = 0;
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    const Record& rec = records[r];
-    const auto fail = [&](const std::string& reason) {
-      throw PointsFileError(file, rec.line, reason);
-    };
-    if (rec.raw.size() > header.raw.size())
-      fail("it has " + std::to_string(rec.raw.size()) + " fields, the header row " +
-           std::to_string(header.raw.size()));
+  std::vector<Field> rec;
+  std::size_t kept = 0;
+  while (reader.SkipBlank()) {
+    const int line = reader.line();
+    const auto fail = [&](const std::string& reason) { throw PointsFileError(file, line, reason); };
+    // Every point is a pixel of its own: a file of more points than the
+    // scene has pixels is not read to its end.
+    if (static_cast<std::int64_t>(out.points.size()) >= kScenePixels)
+      fail("more than " + std::to_string(kScenePixels) +
+           " points, the pixels of the scene (is it a points file?)");
+    const std::size_t fields = reader.Next(rec, kept, columns);
+    if (fields > columns)
+      fail("it has " + std::to_string(fields) + " fields, the header row " +
+           std::to_string(columns));
     const auto field = [&](int i) {
-      return i < static_cast<int>(rec.value.size()) ? rec.value[i] : std::string();
+      return i < static_cast<int>(kept) ? rec[static_cast<std::size_t>(i)].value()
+                                        : std::string_view();
     };
     const auto number = [&](Column c, std::int64_t low, std::int64_t high,
                             const std::string& range) -> std::int64_t {
-      const std::string text = field(index[c]);
+      const std::string_view text = field(index[c]);
       const auto n = WholeNumber(text);
       if (!n) {
         if (Trimmed(text).empty()) fail(std::string(kColumns[c]) + " is empty");
-        fail(std::string(kColumns[c]) + " \"" + text + "\" is not a whole number");
+        fail(std::string(kColumns[c]) + " \"" + std::string(text) + "\" is not a whole number");
       }
       if (*n < low || *n > high)
         fail(std::string(kColumns[c]) + " " + std::to_string(*n) + " is outside " + range);
@@ -269,38 +332,50 @@ PointsFile ParsePointsCsv(std::string_view bytes, const std::string& file) {
     p.line = static_cast<int>(number(kLine, 1, kBandHeight, "the scene (lines 1..400)"));
     p.stratum = static_cast<int>(number(kStratum, 0, kCodes - 1, "the codes 0..6"));
     p.stratumPixels = number(kStratumPixels, 1, kScenePixels, "1..204800 (the scene's pixels)");
-    const std::string reference = field(index[kReference]);
+    const std::string_view reference = field(index[kReference]);
     if (!Trimmed(reference).empty())
       p.reference = static_cast<int>(
           number(kReference, 0, kCodes - 1,
                  "the codes 0..6 (1..6 a category, 0 none of them, empty while not labelled)"));
-    for (int i : further)
-      p.further.push_back(i < static_cast<int>(rec.raw.size()) ? rec.raw[i] : "");
+    // The further fields as they stand, one string for them all (a field a
+    // line lacks is empty), so that many small fields cost what they take
+    // in the file.
+    std::size_t length = further.empty() ? 0 : further.size() - 1;
+    for (const int i : further)
+      if (static_cast<std::size_t>(i) < kept) length += rec[static_cast<std::size_t>(i)].raw.size();
+    p.further.reserve(length);
+    for (std::size_t k = 0; k < further.size(); ++k) {
+      if (k > 0) p.further += ',';
+      const auto i = static_cast<std::size_t>(further[k]);
+      if (i < kept) p.further.append(rec[i].raw);
+    }
 
     if (sceneIndex >= 0) {
-      const std::string scene = field(sceneIndex);
+      const std::string_view scene = field(sceneIndex);
       if (!out.scene) {
         out.scene = scene;
-        sceneLine = rec.line;
+        sceneLine = line;
       } else if (*out.scene != scene) {
-        fail("its scene \"" + scene + "\" differs from \"" + *out.scene + "\" on line " +
-             std::to_string(sceneLine));
+        fail("its scene \"" + std::string(scene) + "\" differs from \"" + *out.scene +
+             "\" on line " + std::to_string(sceneLine));
       }
     }
     if (const auto seen = numberLine.find(p.number); seen != numberLine.end())
       fail("point " + std::to_string(p.number) + " is there twice (also on line " +
            std::to_string(seen->second) + ")");
-    numberLine[p.number] = rec.line;
-    const int pixel = (p.line - 1) * kBandWidth + (p.column - 1);
-    if (const auto seen = pixelSeen.find(pixel); seen != pixelSeen.end())
+    numberLine[p.number] = line;
+    const auto pixel = static_cast<std::size_t>((p.line - 1) * kBandWidth + (p.column - 1));
+    if (const std::int32_t seen = pixelPoint[pixel]; seen > 0) {
+      const CheckPoint& earlier = out.points[static_cast<std::size_t>(seen - 1)];
       fail("the pixel at column " + std::to_string(p.column) + ", line " + std::to_string(p.line) +
-           " is there twice (also point " + std::to_string(seen->second.first) + " on line " +
-           std::to_string(seen->second.second) + ")");
-    pixelSeen[pixel] = {p.number, rec.line};
+           " is there twice (also point " + std::to_string(earlier.number) + " on line " +
+           std::to_string(pointLine[static_cast<std::size_t>(seen - 1)]) + ")");
+    }
+    pixelPoint[pixel] = static_cast<std::int32_t>(out.points.size() + 1);
     std::int64_t& pixels = stratumPixels[p.stratum];
     if (pixels == 0) {
       pixels = p.stratumPixels;
-      stratumLine[p.stratum] = rec.line;
+      stratumLine[p.stratum] = line;
     } else if (pixels != p.stratumPixels) {
       fail("stratum " + std::to_string(p.stratum) + " has stratum_pixels " +
            std::to_string(p.stratumPixels) + " here but " + std::to_string(pixels) + " on line " +
@@ -310,6 +385,7 @@ PointsFile ParsePointsCsv(std::string_view bytes, const std::string& file) {
       fail("stratum " + std::to_string(p.stratum) + " has more points than its " +
            std::to_string(pixels) + " pixels");
     out.points.push_back(std::move(p));
+    pointLine.push_back(line);
   }
   std::int64_t strata = 0;
   for (std::int64_t n : stratumPixels) strata += n;
@@ -344,8 +420,13 @@ std::string PointsCsv(const PointsFile& file) {
            std::to_string(p.stratumPixels) + ',' +
            (p.reference ? std::to_string(*p.reference) : std::string());
     if (file.scene) csv += ',' + Quoted(*file.scene);
-    for (std::size_t i = 0; i < file.furtherColumns.size(); ++i)
-      csv += ',' + (i < p.further.size() ? p.further[i] : std::string());
+    if (!file.furtherColumns.empty()) {
+      // A point made here has no further fields yet: empty ones.
+      if (p.further.empty())
+        csv.append(file.furtherColumns.size(), ',');
+      else
+        csv += ',' + p.further;
+    }
     csv += '\n';
   }
   return csv;
@@ -378,6 +459,46 @@ std::vector<std::string> SceneFieldsThatDiffer(const std::string& tag, const Hea
   return differ;
 }
 
+void ReadWholeBand(const std::string& path, HeaderBytes& header, BandPlane& plane) {
+  if (path.empty()) throw PointsFileError(path, 0, "no such file");
+  std::optional<ReadableFile> file;
+  try {
+    file.emplace(path);
+  } catch (const FileReadError& e) {
+    throw PointsFileError(path, 0, FileReadReason(e));
+  }
+  const struct stat& st = file->status();
+  if (S_ISDIR(st.st_mode)) throw PointsFileError(path, 0, "is a folder, not a band file");
+  if (!S_ISREG(st.st_mode)) throw PointsFileError(path, 0, "not a band file: not a regular file");
+  if (st.st_size != kBandFileSize)
+    throw PointsFileError(
+        path, 0,
+        "not a band file of this suite's scene size: " + std::to_string(st.st_size) +
+            " bytes, not " + std::to_string(kBandFileSize) +
+            " (a 512-byte header and 400 lines of 512 pixels)");
+  try {
+    ReadBandFileFrom(file->fd(), path, header, plane);
+  } catch (const QuelvoError& e) {
+    std::string reason = std::strerror(e.code());
+    if (!reason.empty())
+      reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    throw PointsFileError(path, 0, "read error: " + reason);
+  }
+}
+
+void ReadReferenceFor(const PointsFile& points, const std::string& pointsName,
+                      const std::string& path, HeaderBytes& header, BandPlane& plane) {
+  ReadWholeBand(path, header, plane);
+  if (!points.scene) return;
+  const auto differ = SceneFieldsThatDiffer(*points.scene, header);
+  if (differ.empty()) return;
+  std::string names;
+  for (const auto& d : differ) names += (names.empty() ? "" : ", ") + d;
+  throw PointsFileError(path, 0,
+                        "its header names another scene than " + pointsName + " (" + names +
+                            " differ); nothing written");
+}
+
 void LabelFromReference(PointsFile& file, const BandPlane& reference) {
   for (CheckPoint& p : file.points) {
     const int code = reference.at(p.column, p.line);
@@ -386,7 +507,8 @@ void LabelFromReference(PointsFile& file, const BandPlane& reference) {
 }
 
 std::optional<double> PixelHectares(double pixelMetres, const HeaderBytes& header) {
-  if (!std::isfinite(pixelMetres) || pixelMetres <= 0) return std::nullopt;
+  if (!std::isfinite(pixelMetres) || pixelMetres <= 0 || pixelMetres > kLargestPixelMetres)
+    return std::nullopt;
   int thinning = 1;
   if (const auto n = WholeNumber(HeaderValue(header, kWeedField)); n && *n >= 1 && *n <= 512)
     thinning = static_cast<int>(*n);

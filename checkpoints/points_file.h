@@ -43,8 +43,9 @@ struct CheckPoint {
   std::int64_t stratumPixels = 0;  // 1..204800
   std::optional<int> reference;    // 0..6; none while unlabelled
   // The further columns' fields as they stand in the file (quotes included),
-  // one per further column of the header.
-  std::vector<std::string> further;
+  // one per further column of the header, joined by commas: "note,ana" for
+  // the columns note and who. Empty on a point not read from a file.
+  std::string further;
   friend bool operator==(const CheckPoint&, const CheckPoint&) = default;
 };
 
@@ -81,7 +82,13 @@ class PointsFileError : public std::runtime_error {
 // outside 0..6; stratum_pixels outside 1..204800, or two different
 // stratum_pixels for one stratum, or more points in a stratum than its pixels,
 // or strata of more pixels together than the scene; the same pixel or point
-// number twice; two different scene texts. Empty lines are passed over.
+// number twice; two different scene texts; a number written otherwise than
+// as one optional sign and digits ("+-0"); a header row of more than 256
+// columns, a line of more fields than the header row, more points than the
+// scene's pixels. Empty lines are passed over. The text is checked record by
+// record as it is split, so that the memory the reader takes stays within a
+// small part of the text's size whatever its shape (a file of newlines or of
+// commas); what() has its control characters written out (ControlsEscaped).
 PointsFile ParsePointsCsv(std::string_view bytes, const std::string& file);
 
 // Reads the file at path (a regular file, at most a few megabytes). Raises
@@ -107,6 +114,20 @@ std::string SceneTag(const HeaderBytes& header);
 // nothing to tell.
 std::vector<std::string> SceneFieldsThatDiffer(const std::string& tag, const HeaderBytes& header);
 
+// A band file read whole for the check points (the map they are drawn from,
+// the reference they are labelled from): a regular file of exactly a header
+// and a plane, as the tools take band files. Raises PointsFileError naming
+// path (line 0) with the reason.
+void ReadWholeBand(const std::string& path, HeaderBytes& header, BandPlane& plane);
+
+// The reference band file at path, read for labelling the points of points
+// (the file pointsName) from it: read as ReadWholeBand does, and refused where
+// its header names another scene than the points' ("its header names another
+// scene than POINTS (date differ); nothing written"). The one gate of the
+// tool's label and the windows' fill alike. Raises PointsFileError naming path.
+void ReadReferenceFor(const PointsFile& points, const std::string& pointsName,
+                      const std::string& path, HeaderBytes& header, BandPlane& plane);
+
 // Fills every point's reference from a reference band file: codes 1..6 are
 // kept, every other code (0, cloud 7, shadow 8, ...) becomes 0. Earlier
 // labels are replaced.
@@ -114,7 +135,8 @@ void LabelFromReference(PointsFile& file, const BandPlane& reference);
 
 // The pixel size in hectares: (metres * thinning)^2 / 10000, the thinning
 // read from the header (a blank or unreadable thinning counts as 1). None for
-// a size that is not a positive finite number.
+// a size that is not a positive finite number of at most kLargestPixelMetres.
+constexpr double kLargestPixelMetres = 10000;  // 10 km: no scene of this suite's has larger
 std::optional<double> PixelHectares(double pixelMetres, const HeaderBytes& header);
 
 }  // namespace quelvo::checkpoints

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "scene/errors.h"
@@ -29,7 +30,8 @@ TEST(PointsFile, ReadsWhatItWritesWithFurtherColumnsKeptAsTheyStand) {
   ASSERT_EQ(file.points.size(), 3u);
   EXPECT_EQ(file.furtherColumns, (std::vector<std::string>{"note", "who"}));
   EXPECT_EQ(file.points[0].reference, 3);
-  EXPECT_EQ(file.points[0].further[0], "\"rice, \"\"young\"\"\nflooded\"");
+  EXPECT_EQ(file.points[0].further, "\"rice, \"\"young\"\"\nflooded\",ana");
+  EXPECT_EQ(file.points[1].further, ",");
   EXPECT_EQ(file.points[1].reference, std::nullopt);
   EXPECT_EQ(file.points[2].column, 512);
   EXPECT_EQ(file.Labelled(), 2);
@@ -84,6 +86,22 @@ TEST(PointsFile, RefusesWhatIsNotAPointsFileNamingTheLine) {
       {kHeader + "\"1,10,20,2,5000,3\n", 2, "quoted field is not closed"},
       {"point,column,line,stratum,stratum_pixels,reference,scene\n1,1,1,1,9,,a\n2,2,1,1,9,,b\n", 3,
        "its scene \"b\" differs from \"a\" on line 2"},
+      // A number is one optional sign and digits, refused as it is written.
+      {kHeader + ok + "2,5,6,+-0,5000,\n", 3, "stratum \"+-0\" is not a whole number"},
+      {kHeader + ok + "2,5,6,+-5,5000,\n", 3, "stratum \"+-5\" is not a whole number"},
+      {kHeader + ok + "2,5,6,2,5000,-+1\n", 3, "reference \"-+1\" is not a whole number"},
+      {kHeader + ok + "2,5,6,2,5000,+-0\n", 3, "reference \"+-0\" is not a whole number"},
+      {kHeader + ok + "--2,5,6,2,5000,\n", 3, "point \"--2\" is not a whole number"},
+      {kHeader + ok + "2,5,6,2,5000,+\n", 3, "reference \"+\" is not a whole number"},
+      // Shapes that cost memory far beyond their bytes in a reader that splits
+      // the whole text first: each refused at its line, or passed over.
+      {kHeader + std::string(100000, '\n') + "x\n", 100002, "point \"x\" is not a whole number"},
+      {kHeader + std::string(50000, '\r') + "x\n", 50002, "point \"x\""},
+      {kHeader + ok + "2" + std::string(100000, ',') + "\n", 3, "100001 fields, the header row 6"},
+      {kHeader + ok + "\"a\"" + std::string(1000, ',') + "\"b\n\n\",\n", 3,
+       "1002 fields, the header row 6"},
+      {"point,column,line,stratum,stratum_pixels,reference" + std::string(251, ',') + "\n", 1,
+       "the header row has 257 columns, more than the 256 a points file may have"},
   };
   for (const auto& c : cases) {
     try {
@@ -96,9 +114,59 @@ TEST(PointsFile, RefusesWhatIsNotAPointsFileNamingTheLine) {
       EXPECT_THAT(e.what(), HasSubstr("class.csv: ")) << c.text;
     }
   }
+  // Blank lines cost nothing: a points file with a million of them.
+  const PointsFile blanks = ParsePointsCsv(kHeader + ok + std::string(1 << 20, '\n'), "b.csv");
+  EXPECT_EQ(blanks.points.size(), 1u);
+  // Signs as written before: one sign is taken.
+  const PointsFile signs = ParsePointsCsv(kHeader + "+1, 10 ,20,-0,+5000, +3\n", "signs.csv");
+  EXPECT_EQ(signs.points[0].stratum, 0);
+  EXPECT_EQ(signs.points[0].reference, 3);
+
   testing::TempDir dir;
   EXPECT_THROW(ReadPointsFile(dir.file("missing.csv")), PointsFileError);
   EXPECT_THROW(ReadPointsFile(dir.path().string()), PointsFileError);
+}
+
+TEST(PointsFile, RefusesMorePointsThanTheScenesPixels) {
+  std::string text = kHeader;
+  for (int k = 0; k < kScenePixels; ++k)
+    text += std::to_string(k + 1) + ',' + std::to_string(k % kBandWidth + 1) + ',' +
+            std::to_string(k / kBandWidth + 1) + ",0,204800,\n";
+  EXPECT_EQ(ParsePointsCsv(text, "census.csv").points.size(), 204800u);
+  try {
+    ParsePointsCsv(text + "204801,1,1,0,204800,\n", "more.csv");
+    ADD_FAILURE() << "accepted";
+  } catch (const PointsFileError& e) {
+    EXPECT_EQ(e.line(), 204802);
+    EXPECT_THAT(e.reason(), HasSubstr("more than 204800 points"));
+  }
+}
+
+// A point field or scene text made to retitle and clear a terminal, a NUL and
+// bytes that are not UTF-8: kept in reason(), written out in what().
+TEST(PointsFile, TheMessageWritesOutWhatATerminalWouldObey) {
+  const std::string hostile = "\x1b]0;pwned\x07\x1b[2J";
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {kHeader + "1,1,1,1,9," + hostile + "\n",
+       "class.csv: line 2: reference \"\\x1b]0;pwned\\x07\\x1b[2J\" is not a whole number"},
+      {"point,column,line,stratum,stratum_pixels,reference,scene\n1,1,1,1,9,,a\n2,2,1,1,9,," +
+           hostile + "\xe9\n",
+       "class.csv: line 3: its scene \"\\x1b]0;pwned\\x07\\x1b[2J\\xe9\" differs from \"a\" on "
+       "line 2"},
+      {kHeader + std::string("1,1,1,1,9,a\0b\n", 14),
+       "class.csv: line 2: reference \"a\\x00b\" is not a whole number"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParsePointsCsv(c.text, "class.csv");
+      ADD_FAILURE() << "accepted: " << c.shown;
+    } catch (const PointsFileError& e) {
+      EXPECT_EQ(std::string(e.what()), c.shown);
+      EXPECT_NE(e.reason().find_first_of(std::string("\x1b\0", 2)), std::string::npos);
+    }
+  }
 }
 
 HeaderBytes Header(const char* date, const char* weed) {
@@ -130,6 +198,10 @@ TEST(PointsFile, TellsTheSceneFromTheHeader) {
   EXPECT_DOUBLE_EQ(*PixelHectares(30, Header("", "")), 0.09);
   EXPECT_FALSE(PixelHectares(0, blank));
   EXPECT_FALSE(PixelHectares(-30, blank));
+  // Within what a scene's pixel can be: up to 10 km.
+  EXPECT_DOUBLE_EQ(*PixelHectares(10000, blank), 10000.0);
+  for (const double metres : {1e200, 10000.5, double{HUGE_VAL}, double{NAN}})
+    EXPECT_FALSE(PixelHectares(metres, blank)) << metres;
 }
 
 TEST(PointsFile, LabelsFromAReferenceKeepingOnlyTheSixCategories) {

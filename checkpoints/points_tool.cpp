@@ -67,32 +67,12 @@ struct Band {
 
 // A band file read whole: a regular file of exactly a header and a plane.
 Band ReadBand(const std::string& path) {
-  if (path.empty()) throw FileFailure{path, "no such file"};
-  std::optional<ReadableFile> file;
-  try {
-    file.emplace(path);
-  } catch (const FileReadError& e) {
-    throw FileFailure{path, FileReadReason(e)};
-  }
-  const struct stat& st = file->status();
-  std::string failure;
   Band band;
-  if (S_ISDIR(st.st_mode)) {
-    failure = "is a folder, not a band file";
-  } else if (!S_ISREG(st.st_mode)) {
-    failure = "not a band file: not a regular file";
-  } else if (st.st_size != kBandFileSize) {
-    failure = "not a band file of this suite's scene size: " + std::to_string(st.st_size) +
-              " bytes, not " + std::to_string(kBandFileSize) +
-              " (a 512-byte header and 400 lines of 512 pixels)";
-  } else {
-    try {
-      ReadBandFileFrom(file->fd(), path, band.header, *band.plane);
-    } catch (const QuelvoError& e) {
-      failure = "read error: " + ReasonText(e.code());
-    }
+  try {
+    ReadWholeBand(path, band.header, *band.plane);
+  } catch (const PointsFileError& e) {
+    throw FileFailure{path, e.reason()};
   }
-  if (!failure.empty()) throw FileFailure{path, failure};
   return band;
 }
 
@@ -101,7 +81,9 @@ void Write(const std::string& path, const PointsFile& file) {
     WritePointsFile(path, file);
   } catch (const QuelvoError& e) {
     const int err = e.code() != 0 ? e.code() : WhyNotWritable(path);
-    throw FileFailure{path, "cannot be written" + (err ? ": " + ReasonText(err) : std::string())};
+    // A missing folder is told as such, not as a missing file.
+    const std::string reason = err == ENOENT ? OpenFailureReason(path, err) : ReasonText(err);
+    throw FileFailure{path, "cannot be written" + (err ? ": " + reason : std::string())};
   }
 }
 
@@ -217,8 +199,8 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   const PointsFile points = DrawPoints(*map.plane, map.header, plan, settings.seed);
   Write(*output, points);
 
-  out << mapPath << ": " << plan.total << " points drawn into " << *output << " (seed "
-      << settings.seed << ")\n";
+  out << ControlsEscaped(mapPath) << ": " << plan.total << " points drawn into "
+      << ControlsEscaped(*output) << " (seed " << settings.seed << ")\n";
   if (settings.targetSe) {
     const double twice = 2 * *settings.targetSe;
     out << "  " << plan.requested << " points for a standard error of overall accuracy of "
@@ -263,22 +245,20 @@ int Label(const std::vector<std::string>& args, std::ostream& out) {
     throw FileFailure{
         path, e.line() > 0 ? "line " + std::to_string(e.line()) + ": " + e.reason() : e.reason()};
   }
-  const Band reference = ReadBand(*from);
-  if (points.scene) {
-    if (const auto differ = SceneFieldsThatDiffer(*points.scene, reference.header);
-        !differ.empty()) {
-      std::string names;
-      for (const auto& d : differ) names += (names.empty() ? "" : ", ") + d;
-      throw FileFailure{*from, "its header names another scene than " + path + " (" + names +
-                                   " differ); nothing written"};
-    }
+  Band reference;
+  try {
+    ReadReferenceFor(points, path, *from, reference.header, *reference.plane);
+  } catch (const PointsFileError& e) {
+    throw FileFailure{*from, e.reason()};
   }
   const int before = points.Labelled();
   LabelFromReference(points, *reference.plane);
   int none = 0;
   for (const CheckPoint& p : points.points) none += *p.reference == 0;
   Write(path, points);
-  out << path << ": " << points.points.size() << " points labelled from " << *from;
+  out << ControlsEscaped(path) << ": " << points.points.size()
+      << (points.points.size() == 1 ? " point" : " points") << " labelled from "
+      << ControlsEscaped(*from);
   if (none > 0) out << " (" << none << " read as 0: codes outside 1..6)";
   if (before > 0) out << "; " << before << " earlier labels replaced";
   out << '\n';
@@ -344,10 +324,11 @@ int RunPoints(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (args[0] == "label") return Label(args, out);
     throw UsageError{"unknown command " + args[0] + " (make or label)"};
   } catch (const UsageError& e) {
-    err << kProgram << ": " << e.reason << "\nTry '" << kProgram << " --help'.\n";
+    err << kProgram << ": " << ControlsEscaped(e.reason) << "\nTry '" << kProgram << " --help'.\n";
     return 2;
   } catch (const FileFailure& e) {
-    err << kProgram << ": " << e.file << ": " << e.reason << '\n';
+    // Names and texts from files are shown, not obeyed by the terminal.
+    err << kProgram << ": " << ControlsEscaped(e.file + ": " + e.reason) << '\n';
     return 1;
   }
 }

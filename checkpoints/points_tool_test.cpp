@@ -143,6 +143,33 @@ TEST(PointsTool, RefusesBadInputNamingTheFileAndWritesNothing) {
   EXPECT_THAT(bad.err, HasSubstr(broken + ": line 2: stratum 9 is outside the codes 0..6"));
   EXPECT_EQ(Contents(points), before);
   EXPECT_EQ(Points({"--help"}).status, 0);
+
+  // A folder that is not there is said to be one.
+  const ToolRun folder = Points({"make", map, "--out", dir.file("nofolder/x.csv")});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_THAT(folder.err, HasSubstr("x.csv: cannot be written: no such folder on the way"));
+}
+
+TEST(PointsTool, WritesOutWhatATerminalWouldObeyAndCountsInTheSingular) {
+  TempDir dir;
+  const std::string map = WriteSceneBand(dir.file("map.dat"), "870503", MapCode);
+  // A point field made to retitle and clear the terminal, and a name that
+  // is not UTF-8.
+  const std::string hostile = testing::WriteBytes(
+      dir.file("h\xe9.csv"),
+      "point,column,line,stratum,stratum_pixels,reference\n1,1,1,\x1b]0;pwned\x07\x1b[2J,5,\n");
+  const ToolRun run = Points({"label", hostile, "--from", map});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "quelvo-points: " + dir.file("h\\xe9.csv") +
+                ": line 2: stratum \"\\x1b]0;pwned\\x07\\x1b[2J\" is not a whole number\n");
+
+  const std::string one = testing::WriteBytes(
+      dir.file("one.csv"), "point,column,line,stratum,stratum_pixels,reference\n1,1,1,0,8,\n");
+  const ToolRun label = Points({"label", one, "--from", map});
+  ASSERT_EQ(label.status, 0) << label.err;
+  EXPECT_EQ(label.out,
+            one + ": 1 point labelled from " + map + " (1 read as 0: codes outside 1..6)\n");
 }
 
 }  // namespace

@@ -65,6 +65,37 @@ std::string ErrorMessage(const QuelvoError& e, KanaWidth width) {
   return {};
 }
 
+namespace {
+
+// The length of the UTF-8 sequence that starts at text[i], or 0 where the
+// bytes there are not one (a stray continuation byte, a sequence cut short,
+// an overlong form, a surrogate or a code point beyond U+10FFFF).
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  const unsigned char c = at(0);
+  std::size_t n = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > text.size() || at(1) < low || at(1) > high) return 0;
+  for (std::size_t k = 2; k < n; ++k)
+    if (at(k) < 0x80 || at(k) > 0xBF) return 0;
+  return n;
+}
+
+}  // namespace
+
 std::string ControlsEscaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -80,13 +111,19 @@ std::string ControlsEscaped(std::string_view text) {
     } else if (c < 0x20 || c == 0x7F) {
       std::snprintf(code, sizeof code, "\\x%02x", c);
       out += code;
-    } else if (c == 0xC2 && i + 1 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (const std::size_t n = Utf8Length(text, i); n == 0) {
+      // Not UTF-8: the byte written out, as a terminal might otherwise take
+      // it with what follows for a character of its own.
+      std::snprintf(code, sizeof code, "\\x%02x", c);
+      out += code;
+    } else if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
       std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned char>(text[++i]));
       out += code;
     } else {
-      out += static_cast<char>(c);
+      out.append(text.substr(i, n));
+      i += n - 1;
     }
   }
   return out;

@@ -51,9 +51,12 @@ std::string ErrorMessage(const QuelvoError& error, KanaWidth width);
 // text with its control characters written out, for a terminal or a message
 // box: \n, \r and \t as such, the other C0 characters and DEL as \x1b and
 // the like, C1 characters (U+0080..U+009F, which some terminals obey) as
-// \u009b and the like. A path or a name from a file can then neither move the
-// cursor, retitle the terminal nor forge a line. Everything else, other bytes
-// beyond ASCII included, is left as it is.
+// \u009b and the like, and each byte that is not part of valid UTF-8 as \xe9
+// and the like. A path or a name from a file can then neither move the
+// cursor, retitle the terminal nor forge a line. Everything else (printable
+// ASCII, UTF-8 text such as Japanese) is left as it is. The one escaping of
+// the suite: every tool and message that shows text from a file or a file
+// name goes through it.
 std::string ControlsEscaped(std::string_view text);
 
 // Maps an errno of open/read to the failure kind of the band-file reader.

@@ -159,10 +159,9 @@ void TwoBandMainForm::PointEstimatesItemClick() {
   const QString source =
       checkpoints::Kana(kanaWidth(), QStringLiteral("検証点: %1（%2 点、判読済み %3 点）\n"
                                                     "カテゴリーマップ: %4"))
-          .arg(QFileInfo(PointsOpenDialog.fileName).fileName())
-          .arg(file->points.size())
-          .arg(file->Labelled())
-          .arg(SceneFilesText(d.PaintedScene));
+          .arg(QFileInfo(PointsOpenDialog.fileName).fileName(),
+               QString::number(file->points.size()), QString::number(file->Labelled()),
+               SceneFilesText(d.PaintedScene));
   dialog.Show(*file, d.CategoryMapCodes, d.FirstBandHeader, LookOf(CategoryColorsOfTable(), edits),
               source);
   SetBusyCursor(false);

@@ -330,6 +330,107 @@ TEST_P(CheckPoints, ATeacherFillsTheLabelsFromAReference) {
   }
 }
 
+// The state under the progress takes two lines once every point is
+// labelled (three with a long name): the progress stays whole above it.
+TEST_P(CheckPoints, TheProgressStaysWholeAboveALongState) {
+  PaintCategoryMap();
+  form->edits[3]->setText(QStringLiteral("水田と畑の混ざった土地（雲の影を含む）"));
+  const std::string path = MakePoints("points.csv", 20);
+  PointsFile file = checkpoints::ReadPointsFile(path);
+  for (auto& p : file.points) p.reference = 3;
+  file.points.back().reference.reset();
+  checkpoints::WritePointsFile(path, file);
+  modal.open(QString::fromStdString(path));
+  modal.then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<checkpoints::TfrmLabelPoints&>(d);
+    QCoreApplication::processEvents();
+    // The last label given while the dialog is shown: the state grows.
+    dialog.btnCodes[3]->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.lblLabel->text().contains(QStringLiteral("\n")));
+    const QRect progress(dialog.lblProgress->mapTo(&dialog, QPoint(0, 0)),
+                         dialog.lblProgress->size());
+    const QWidget* overview = dialog.imgOverview->parentWidget();
+    const QRect picture(overview->mapTo(&dialog, QPoint(0, 0)), overview->size());
+    EXPECT_FALSE(progress.intersects(picture));
+    EXPECT_GE(dialog.lblProgress->height(), dialog.lblProgress->sizeHint().height());
+    EXPECT_GE(dialog.lblLabel->height(), dialog.lblLabel->heightForWidth(dialog.lblLabel->width()));
+    EXPECT_LE(dialog.height(), 768);
+    dialog.btnClose->click();
+  });
+  ASSERT_TRUE(Choose(form->LabelPointsItem));
+}
+
+// The fill takes a reference only as quelvo-points label does: a whole band
+// file of the points' scene; anything else is said and nothing is written.
+TEST_P(CheckPoints, TheFillRefusesWhatTheToolRefuses) {
+  PaintCategoryMap();
+  const std::string path = MakePoints("points.csv", 30);
+  const std::string before = testing::Contents(path);
+  BandPlane plane;
+  const std::string spot = testing::WriteBytes(
+      dir.file("spot.dat"), testing::BandFileBytes(SceneHeader("SPOT1   "), plane));
+  const std::string shortFile = testing::WriteBytes(dir.file("short.dat"), std::string(600, ' '));
+  for (const std::string& reference : {spot, shortFile, dir.file("missing.dat")}) {
+    SCOPED_TRACE(reference);
+    modal.errors.clear();
+    std::ostringstream out, err;
+    ASSERT_EQ(checkpoints::RunPoints({"label", path, "--from", reference}, out, err), 1);
+    modal.open(QString::fromStdString(path));
+    modal.then([&](QDialog& d) {
+      auto& dialog = dynamic_cast<checkpoints::TfrmLabelPoints&>(d);
+      modal.open(QString::fromStdString(reference));
+      dialog.btnFill->click();
+      EXPECT_EQ(dialog.file().Labelled(), 0);
+      dialog.btnClose->click();
+    });
+    ASSERT_TRUE(Choose(form->LabelPointsItem));
+    ASSERT_EQ(modal.errors.size(), 1);
+    // The tool's reason, after the file's name.
+    const std::string reason = err.str().substr(err.str().find(reference) + reference.size() + 2);
+    EXPECT_TRUE(modal.errors[0].startsWith(QString::fromStdString(
+        (tavisk() ? "参照データ " : "参照ﾃﾞｰﾀ ") + reference + " は使えません。\n")))
+        << modal.errors[0].toStdString();
+    EXPECT_TRUE(modal.errors[0].endsWith(QString::fromStdString(reason).trimmed()))
+        << modal.errors[0].toStdString() << " / " << reason;
+    EXPECT_EQ(testing::Contents(path), before);
+  }
+  EXPECT_TRUE(modal.questions.isEmpty());
+}
+
+// A "%1" in a file name is shown as it is written, not taken for a place
+// holder of the message; a control character is written out.
+TEST_P(CheckPoints, PercentSignsInNamesAreShownAsWritten) {
+  PaintCategoryMap();
+  for (const char* name : {"p%1x%2.csv", "p%L1%3.csv", "%2%1", "p\x1b]0;x\x07%1.csv"}) {
+    SCOPED_TRACE(name);
+    modal.errors.clear();
+    const std::string bad = testing::WriteBytes(
+        dir.file(name), "point,column,line,stratum,stratum_pixels,reference\n1,600,3,1,10,\n");
+    modal.open(QString::fromStdString(bad));
+    ASSERT_TRUE(Choose(form->LabelPointsItem));
+    ASSERT_EQ(modal.errors.size(), 1);
+    EXPECT_EQ(modal.errors[0],
+              QString::fromStdString((tavisk() ? "検証点ファイル " : "検証点ﾌｧｲﾙ ") +
+                                     ControlsEscaped(bad) +
+                                     " の 2 行目が読めません。\ncolumn 600 is outside the scene "
+                                     "(columns 1..512)"));
+
+    const std::string good = dir.file(std::string("ok") + name);
+    std::filesystem::copy_file(MakePoints("plain.csv", 10), good,
+                               std::filesystem::copy_options::overwrite_existing);
+    QString source;
+    modal.open(QString::fromStdString(good));
+    modal.then([&](QDialog& d) {
+      source = dynamic_cast<checkpoints::TfrmPointEstimates&>(d).lblSource->text();
+      d.accept();
+    });
+    ASSERT_TRUE(Choose(form->PointEstimatesItem));
+    EXPECT_TRUE(source.startsWith(QString::fromStdString("検証点: ok" + std::string(name) + "（")))
+        << source.toStdString();
+  }
+}
+
 TEST_P(CheckPoints, TheEstimatesAreTheCoresNumbers) {
   PaintCategoryMap();
   const std::string path = MakePoints("points.csv", 80);
@@ -376,6 +477,13 @@ TEST_P(CheckPoints, TheEstimatesAreTheCoresNumbers) {
     EXPECT_FALSE(dialog.grdArea->isColumnHidden(6));
     EXPECT_TRUE(dialog.lblPixelSize->text().contains("0.36 ha"))
         << dialog.lblPixelSize->text().toStdString();
+    // A size no scene has is refused as a negative one is, the hectares hidden.
+    for (const char* size : {"1e200", "-30", "inf"}) {
+      dialog.edtPixelSize->setText(size);
+      EXPECT_TRUE(dialog.grdArea->isColumnHidden(6)) << size;
+      EXPECT_TRUE(dialog.lblPixelSize->text().contains("10000 までの正の数")) << size;
+    }
+    dialog.edtPixelSize->setText("30");
     EXPECT_EQ(cell(dialog.grdArea, 2, 6), EstimateText(hectares.categories[3].areaHectares, 1));
     EXPECT_EQ(dialog.tabPages->count(), 3);
     dialog.btnOk->click();

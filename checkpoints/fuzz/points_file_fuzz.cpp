@@ -4,6 +4,10 @@
 //    else.
 //  - What it returns, written and read back, must be the same points file,
 //    and give the same text a second time.
+//  - Its memory stays a small multiple of the input, whatever its shape:
+//    ./quelvo fuzz runs it also on inputs up to 1 MiB with -rss_limit_mb
+//    and -malloc_limit_mb low enough that a reader storing every line or
+//    field of a file of newlines or commas is caught.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(p.column >= 1 && p.column <= 512 && p.line >= 1 && p.line <= 400);
     Check(p.stratum >= 0 && p.stratum <= 6 && p.stratumPixels >= 1);
     Check(!p.reference || (*p.reference >= 0 && *p.reference <= 6));
-    Check(p.further.size() == file.furtherColumns.size());
+    // The further fields, joined: empty without further columns, never
+    // empty with two or more (their commas).
+    const std::size_t further = file.furtherColumns.size();
+    Check(further == 0 ? p.further.empty() : further == 1 || !p.further.empty());
   }
   const std::string written = PointsCsv(file);
   PointsFile again;

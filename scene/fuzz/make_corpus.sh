@@ -78,6 +78,23 @@ printf 'point,column,line,stratum,stratum_pixels,reference,scene,note\n1,10,20,2
   > "$out/points.csv"
 printf '\357\273\277reference,point,column,line,stratum,stratum_pixels\r\n0,1,512,400,6,1\r\n,2,1,1,0,204799\r\n' \
   > "$out/points-crlf.csv"
+# Points files of many blank lines and of many empty fields (a header row of
+# many columns, a line of commas), the shapes that cost a reader that splits
+# the whole text first far more memory than their bytes.
+python3 - "$out" <<'PY'
+import sys
+out = sys.argv[1]
+head = b"point,column,line,stratum,stratum_pixels,reference\n"
+def write(name, text):
+    with open(f"{out}/{name}", "wb") as f:
+        f.write(text)
+write("points-blank-lines.csv", head + b"1,1,1,0,9,\n" + b"\n" * 900000 + b"2,2,1,0,9,3\n")
+write("points-blank-crs.csv", head + b"\r" * 500000 + b"\r\n" * 200000)
+write("points-commas.csv", head + b"1" + b"," * 900000 + b"\n")
+write("points-wide-header.csv", head[:-1] + b"," * 600000 + b"\n" + b"1,1,1,0,9,\n")
+write("points-empty-fields.csv", head[:-1] + b",a" * 200 + b"\n" +
+      b"".join(b"%d,%d,1,0,900,%s\n" % (k + 1, k + 1, b"," * 200) for k in range(300)))
+PY
 # Long and deep structures, where a reader that recurses or allocates per
 # entry fails: dotted keys, table names and nested values just within the
 # depth the reader takes and beyond it, an array of many boxes (about 120 KB).
