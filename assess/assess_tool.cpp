@@ -437,13 +437,14 @@ A map that keeps clouds and shadows out of the six categories shows it there.
 With --points, the maps are scored with labelled check points instead of a
 reference band file (a map of a real scene, which has none): POINTS.csv is
 a file of quelvo-points, labelled by eye. For each MAP one line:
-  MAP: overall accuracy 0.9465 +- 0.0185 (640 points)
-the estimate and the half width of its 95 % interval (1.96 standard errors),
-by Stehman's (2014) estimators for stratified random sampling. With --csv
-one row per map: map,points,overall_accuracy,overall_accuracy_se, then for
-each code C of 0..6 users_accuracy_C, users_accuracy_C_se,
-producers_accuracy_C, producers_accuracy_C_se, area_share_C,
-area_share_C_se, area_pixels_C, area_pixels_C_se and mapped_pixels_C.
+  MAP: overall accuracy 0.9465, SE 0.0094, 95 % 0.9248..0.9627 (640 points)
+the estimate, its standard error and its 95 % interval, by Stehman's (2014)
+estimators for stratified random sampling (the interval Wilson's with Korn
+and Graubard's effective sample size). With --csv one row per map:
+map,points,overall_accuracy,overall_accuracy_se,overall_accuracy_lo,
+overall_accuracy_hi, then for each code C of 0..6 users_accuracy_C,
+producers_accuracy_C, area_share_C, area_pixels_C, each followed by its
+_se, _lo and _hi, and mapped_pixels_C.
 
 Options:
   --points POINTS.csv
