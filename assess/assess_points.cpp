@@ -6,6 +6,7 @@
 
 #include "assess/accuracy_csv.h"
 #include "checkpoints/points_file.h"
+#include "checkpoints/reference.h"
 
 namespace quelvo {
 
@@ -30,9 +31,7 @@ std::string Field(const std::optional<double>& v) {
 }
 
 std::string Codes(const std::vector<int>& codes) {
-  std::string text;
-  for (int c : codes) text += (text.empty() ? "" : ", ") + std::to_string(c);
-  return text;
+  return checkpoints::CodeList(codes);
 }
 
 // What the estimates of every map rest on, said once for the points file.
@@ -41,6 +40,11 @@ void Warn(const std::string& path, const checkpoints::EstimateNotes& n, std::ost
   if (n.unlabelled > 0)
     err << start << n.unlabelled << " of " << n.labelled + n.unlabelled
         << " points are not labelled yet and are left out\n";
+  if (n.unsure > 0)
+    err << start << n.unsure
+        << (n.unsure == 1 ? " point is labelled ? (unsure) and is left out"
+                          : " points are labelled ? (unsure) and are left out")
+        << ": leaving out the points hard to tell can flatter a map\n";
   if (!n.withoutLabels.empty())
     err << start << "no labelled point in stratum " << Codes(n.withoutLabels)
         << ": its pixels are left out of every estimate\n";
@@ -56,7 +60,8 @@ void Warn(const std::string& path, const checkpoints::EstimateNotes& n, std::ost
 
 std::string PointsCsvHeader() {
   std::string h =
-      "map,points,overall_accuracy,overall_accuracy_se,overall_accuracy_lo,overall_accuracy_hi";
+      "map,points,unsure_points,overall_accuracy,overall_accuracy_se,overall_accuracy_lo,"
+      "overall_accuracy_hi";
   for (int c = 0; c < kCodes; ++c) {
     const std::string k = std::to_string(c);
     for (const char* name :
@@ -69,8 +74,8 @@ std::string PointsCsvHeader() {
 
 std::string PointsCsvRow(const std::string& map, const PointEstimates& e) {
   std::string row = CsvField(map) + ',' + std::to_string(e.notes.labelled) + ',' +
-                    Field(e.overall.value) + ',' + Field(e.overall.se) + ',' +
-                    Field(e.overall.low) + ',' + Field(e.overall.high);
+                    std::to_string(e.notes.unsure) + ',' + Field(e.overall.value) + ',' +
+                    Field(e.overall.se) + ',' + Field(e.overall.low) + ',' + Field(e.overall.high);
   for (int c = 0; c < kCodes; ++c) {
     const auto& k = e.categories[c];
     for (const Estimate* x : {&k.users, &k.producers, &k.areaShare, &k.areaPixels})
@@ -137,7 +142,9 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
     out << path << ": overall accuracy " << four(e.overall.value) << ", SE " << four(e.overall.se)
         << ", 95 % "
         << (e.overall.low ? four(e.overall.low) + ".." + four(e.overall.high) : "undefined") << " ("
-        << e.notes.labelled << (e.notes.labelled == 1 ? " point)\n" : " points)\n");
+        << e.notes.labelled << (e.notes.labelled == 1 ? " point" : " points");
+    if (e.notes.unsure > 0) out << ", " << e.notes.unsure << " unsure left out";
+    out << ")\n";
     result.csv += PointsCsvRow(path, e);
     ++result.scored;
   }
@@ -160,7 +167,8 @@ the estimated overall accuracy, its standard error and its 95 % interval
 (Wilson's interval with Korn and Graubard's effective sample size: within
 0..1, never of zero width from a sample), over the labelled points; points
 not labelled yet are left out, with a warning. --csv FILE writes one row
-per map with the columns map,points,overall_accuracy,overall_accuracy_se,
+per map with the columns map,points,unsure_points (points labelled ?, left
+out),overall_accuracy,overall_accuracy_se,
 overall_accuracy_lo,overall_accuracy_hi, then for each code C of 0..6
 users_accuracy_C, producers_accuracy_C, area_share_C and area_pixels_C (the
 area of reference C estimated from the points, as a share of the scene and

@@ -89,7 +89,7 @@ TEST_F(AssessPoints, OneLinePerMapAndACsvRowWithStandardErrors) {
   EXPECT_EQ(r.err, "");
   const std::string text = Contents(csv);
   EXPECT_THAT(text, StartsWith("\xEF\xBB\xBF"
-                               "map,points,overall_accuracy,overall_accuracy_se,"
+                               "map,points,unsure_points,overall_accuracy,overall_accuracy_se,"
                                "overall_accuracy_lo,overall_accuracy_hi,users_accuracy_0,"
                                "users_accuracy_0_se,users_accuracy_0_lo,users_accuracy_0_hi,"
                                "producers_accuracy_0,producers_accuracy_0_se,"
@@ -105,7 +105,7 @@ TEST_F(AssessPoints, OneLinePerMapAndACsvRowWithStandardErrors) {
   // + 1.96^2) = 0.492998. Area share of 1 is 1/2 with SE 0 (each stratum all
   // one code): Wilson's at 1/2 from 7.47098, 0.208630 .. 0.791370.
   EXPECT_THAT(text, HasSubstr("\n" + perfect +
-                              ",8,1.000000,0.000000,0.660413,1.000000,,,,,,,,,"
+                              ",8,0,1.000000,0.000000,0.660413,1.000000,,,,,,,,,"
                               "0.000000,0.000000,0.000000,0.339587,0.000000,0.000000,0.000000,"
                               "69547.320617,0,"
                               "1.000000,0.000000,0.492998,1.000000,1.000000,0.000000,0.492998,"
@@ -114,7 +114,7 @@ TEST_F(AssessPoints, OneLinePerMapAndACsvRowWithStandardErrors) {
   // Code 1 of the other map: user's 3/3; producer's Y/X = (102400 * 3/4) / 102400,
   // SE 0.249995, n_eff 3.00012 times the factor: 0.245817 .. 0.965050.
   EXPECT_THAT(text, HasSubstr("\n" + oneWrong +
-                              ",8,0.875000,0.124998,0.491764,0.980636,,,,,,,,,0.000000,0.000000,"
+                              ",8,0,0.875000,0.124998,0.491764,0.980636,,,,,,,,,0.000000,0.000000,"
                               "0.000000,0.339587,0.000000,0.000000,0.000000,69547.320617,0,"
                               "1.000000,0.000000,0.421726,1.000000,0.750000,0.249995,0.245817,"
                               "0.965050,"));
@@ -186,6 +186,22 @@ TEST_F(AssessPoints, WarnsOnceOfWhatTheEstimatesLeaveOut) {
   EXPECT_EQ(r.out, perfect + ": overall accuracy 1.0000, SE undefined, 95 % undefined (1 point)\n" +
                        oneWrong +
                        ": overall accuracy 1.0000, SE undefined, 95 % undefined (1 point)\n");
+}
+
+// A point labelled ? (unsure) is left out like an unlabelled one, counted
+// in the line and the CSV, with a warning that leaving it out can flatter.
+TEST_F(AssessPoints, UnsurePointsAreLeftOutAndCounted) {
+  std::string text = kPoints;
+  text.replace(text.find("\n8,303,5,2,102400,2,"), 20, "\n8,303,5,2,102400,?,");
+  const std::string unsure = testing::WriteBytes(dir.file("unsure.csv"), text);
+  const std::string csv = dir.file("unsure_marks.csv");
+  const RunResult r = Assess({"--points", unsure, "--csv", csv, perfect});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr(" (7 points, 1 unsure left out)\n"));
+  EXPECT_EQ(r.err, "quelvo-assess: warning: " + unsure +
+                       ": 1 point is labelled ? (unsure) and is left out: leaving out the "
+                       "points hard to tell can flatter a map\n");
+  EXPECT_THAT(Contents(csv), HasSubstr("\n" + perfect + ",7,1,1.000000,"));
 }
 
 }  // namespace

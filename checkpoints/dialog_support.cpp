@@ -61,4 +61,18 @@ QString PointsFileMessage(const PointsFileError& error, KanaWidth width) {
   return Kana(width, QStringLiteral("検証点ファイル %1 が読めません。\n%2")).arg(file, reason);
 }
 
+QString ReferenceFaultMessage(KanaWidth width, const ReferenceFault& fault, const QString& file) {
+  if (fault.kind == ReferenceFault::Kind::TooManyValues)
+    return Kana(width, QStringLiteral("ファイル %1 は参照データではありません。\n"
+                                      "値が %2 種類あります（参照データのコードは %3 種類まで。"
+                                      "レベルのバンドファイルではありませんか？）。"))
+        .arg(file)
+        .arg(fault.values)
+        .arg(kMostReferenceValues);
+  return Kana(width, QStringLiteral("ファイル %1 は参照データではありません。\n"
+                                    "コード１～６の画素がありません"
+                                    "（レベルのバンドファイルではありませんか？）。"))
+      .arg(file);
+}
+
 }  // namespace quelvo::checkpoints

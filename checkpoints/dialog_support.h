@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "checkpoints/points_file.h"
+#include "checkpoints/reference.h"
 #include "scene/bitmap.h"
 #include "scene/errors.h"
 
@@ -36,5 +37,8 @@ QString Decimal(std::optional<double> value, int decimals = 4);
 // The message of a points file that cannot be read, naming the file and
 // the line.
 QString PointsFileMessage(const PointsFileError& error, KanaWidth width);
+
+// The message for a band file that cannot be a reference (reference.h).
+QString ReferenceFaultMessage(KanaWidth width, const ReferenceFault& fault, const QString& file);
 
 }  // namespace quelvo::checkpoints

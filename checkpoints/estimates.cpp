@@ -244,7 +244,7 @@ PointEstimates EstimateFromPoints(const PointsFile& file, const BandPlane& map,
     inFile[p.stratum] = true;
     s.pixels[p.stratum] = p.stratumPixels;
     if (!p.reference) {
-      ++out.notes.unlabelled;
+      ++(p.unsure ? out.notes.unsure : out.notes.unlabelled);
       continue;
     }
     int m = map.at(p.column, p.line);

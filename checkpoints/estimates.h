@@ -78,6 +78,7 @@ struct CategoryEstimate {
 struct EstimateNotes {
   int labelled = 0;    // points used
   int unlabelled = 0;  // points left out: no reference yet
+  int unsure = 0;      // points left out: labelled "?" (cannot tell)
   // Strata (codes) with points in the file but fewer than 2 labelled ones,
   // that are not labelled whole: their variance cannot be estimated.
   std::vector<int> fewerThanTwo;

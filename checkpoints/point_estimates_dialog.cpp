@@ -323,7 +323,15 @@ void TfrmPointEstimates::Fill() {
   QStringList notes;
   notes << QStringLiteral("判読した %1 点を使いました。").arg(n.labelled);
   if (n.unlabelled > 0)
-    notes << QStringLiteral("まだ判読していない %1 点は使っていません。").arg(n.unlabelled);
+    notes << QStringLiteral(
+                 "まだ判読していない %1 点は使っていません。番号の順に判読していれば、"
+                 "判読した点も各層の無作為標本なので推定は正しく、幅が広いだけです。")
+                 .arg(n.unlabelled);
+  if (n.unsure > 0)
+    notes << QStringLiteral(
+                 "「わからない」(?) の %1 点は推定から外しました。見分けにくい点を外すと、"
+                 "マップが実際より良く見えることがあります。")
+                 .arg(n.unsure);
   const auto codes = [](const std::vector<int>& list) {
     QStringList s;
     for (int c : list) s << QString::number(c);

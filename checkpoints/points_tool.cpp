@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "checkpoints/points_file.h"
+#include "checkpoints/reference.h"
 #include "checkpoints/sampling.h"
 #include "scene/errors.h"
 #include "scene/file_read.h"
@@ -241,11 +242,14 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 int Label(const std::vector<std::string>& args, std::ostream& out) {
   std::vector<std::string> files;
   std::optional<std::string> from;
+  bool replace = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--from" || a.rfind("--from=", 0) == 0) {
       from = OptionValue(args, i, "--from");
       if (from->empty()) throw UsageError{"--from needs a file name"};
+    } else if (a == "--replace") {
+      replace = true;
     } else if (a.size() > 1 && a[0] == '-') {
       throw UsageError{"unknown option " + a};
     } else {
@@ -264,6 +268,8 @@ int Label(const std::vector<std::string>& args, std::ostream& out) {
         path, e.line() > 0 ? "line " + std::to_string(e.line()) + ": " + e.reason() : e.reason()};
   }
   const Band reference = ReadBand(*from);
+  if (const auto fault = ReferenceFaultOf(*reference.plane))
+    throw FileFailure{*from, ReferenceFaultText(*fault) + "; nothing written"};
   if (points.scene) {
     if (const auto differ = SceneFieldsThatDiffer(*points.scene, reference.header);
         !differ.empty()) {
@@ -273,14 +279,18 @@ int Label(const std::vector<std::string>& args, std::ostream& out) {
                                    " differ); nothing written"};
     }
   }
-  const int before = points.Labelled();
-  LabelFromReference(points, *reference.plane);
+  const PointsFile before = points;
+  const Filled f = LabelFromReference(points, *reference.plane, replace);
   int none = 0;
-  for (const CheckPoint& p : points.points) none += *p.reference == 0;
-  Write(path, points);
-  out << path << ": " << points.points.size() << " points labelled from " << *from;
+  for (std::size_t k = 0; k < points.points.size(); ++k)
+    none += points.points[k].reference == 0 && points.points[k] != before.points[k];
+  if (f.filled + f.replaced > 0) Write(path, points);
+  out << path << ": " << f.filled + f.replaced << " points labelled from " << *from;
   if (none > 0) out << " (" << none << " read as 0: codes outside 1..6)";
-  if (before > 0) out << "; " << before << " earlier labels replaced";
+  if (f.replaced > 0) out << "; " << f.replaced << " earlier labels replaced (--replace)";
+  const int kept = HandLabels(points) - f.filled - (replace ? f.replaced : 0);
+  if (!replace && kept > 0)
+    out << "; " << kept << " points already labelled kept (--replace replaces them)";
   out << '\n';
   return 0;
 }
@@ -290,7 +300,7 @@ int Label(const std::vector<std::string>& args, std::ostream& out) {
 std::string PointsHelpText() {
   return R"(Usage: quelvo-points make MAP --out POINTS.csv [--total N | --target-se S
                          [--users-accuracy U[,U...]]] [--min-per-class M] [--seed K] [--force]
-       quelvo-points label POINTS.csv --from REFERENCE
+       quelvo-points label POINTS.csv --from REFERENCE [--replace]
 
 Check points tell how good a category map of a real scene is, and how much of
 each cover there is, where no reference band file exists: pixels drawn at
@@ -303,8 +313,11 @@ least M points (--min-per-class, default 5; never fewer than 2, or all the
 class's pixels where it has fewer), the rest go to the classes in proportion
 to their pixels (shares rounded down, the points left over to the largest
 fractions). Within a class every pixel is equally likely and none is drawn
-twice. The points are numbered in a shuffled order, so that labelling them in
-order tells nothing of the map. The same map, settings and seed (--seed,
+twice. The points are numbered so that the first 2H hold 2 points of every
+class of 2 or more points (H such classes), the rest in a shuffled order:
+labelled in order, the estimates have standard errors after 2H points, and
+the labelled points of each class stay a simple random sample of it, so a
+partly labelled file gives valid (only wider) estimates. The same map, settings and seed (--seed,
 default 1) give the same points. POINTS.csv gets the columns
   point,column,line,stratum,stratum_pixels,reference,scene
 (reference empty: not labelled yet; scene: the map header's scene). An
@@ -318,10 +331,13 @@ existing POINTS.csv is replaced only with --force, as its labels would be lost.
                        or seven, for codes 0..6 (default 0.85)
 The number of points of each class is written to standard output.
 
-label: fills the reference of every point from REFERENCE, a band file of
-codes (sample_truth.dat of the sample scene, say): codes 1..6 are kept,
-every other code (0, cloud 7, shadow 8) becomes 0, none of the six. Earlier
-labels are replaced; the other columns are kept as they are.
+label: fills the reference of every point not labelled yet from REFERENCE,
+a band file of codes (sample_truth.dat of the sample scene, say): codes 1..6
+are kept, every other code (0, cloud 7, shadow 8) becomes 0, none of the six.
+Labels given by hand (and "?", unsure) are kept; --replace replaces them too
+and says how many. The other columns are kept as they are. A REFERENCE that
+cannot be one (more than 16 different values, as a band of levels has, or
+no pixel of 1..6) is refused and nothing is written.
 
 Files are written to a temporary file and renamed when complete, so an
 interrupted run leaves the earlier file whole. A file that cannot be used is

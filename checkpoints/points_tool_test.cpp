@@ -90,6 +90,34 @@ TEST(PointsTool, MakesThePointsAndTellsTheirNumberPerStratum) {
   }
 }
 
+// No label lost: label fills the points without a label only, and says
+// what it kept; --replace replaces the hand labels and says how many.
+TEST(PointsTool, LabelKeepsHandLabelsUnlessToldToReplaceThem) {
+  TempDir dir;
+  const std::string map = WriteSceneBand(dir.file("map.dat"), "870503", MapCode);
+  const std::string reference =
+      WriteSceneBand(dir.file("truth.dat"), "870503", [](int, int) { return 4; });
+  const std::string points = dir.file("points.csv");
+  ASSERT_EQ(Points({"make", map, "--out", points, "--total", "20"}).status, 0);
+  PointsFile file = ReadPointsFile(points);
+  file.points[0].reference = 2;
+  file.points[1].unsure = true;
+  WritePointsFile(points, file);
+  const ToolRun fill = Points({"label", points, "--from", reference});
+  ASSERT_EQ(fill.status, 0) << fill.err;
+  EXPECT_EQ(fill.out, points + ": 18 points labelled from " + reference +
+                          "; 2 points already labelled kept (--replace replaces them)\n");
+  file = ReadPointsFile(points);
+  EXPECT_EQ(file.points[0].reference, 2);
+  EXPECT_TRUE(file.points[1].unsure);
+  EXPECT_EQ(file.points[2].reference, 4);
+  const ToolRun replace = Points({"label", points, "--from", reference, "--replace"});
+  ASSERT_EQ(replace.status, 0) << replace.err;
+  EXPECT_EQ(replace.out, points + ": 20 points labelled from " + reference +
+                             "; 20 earlier labels replaced (--replace)\n");
+  EXPECT_EQ(ReadPointsFile(points).Labelled(), 20);
+}
+
 TEST(PointsTool, RefusesBadInputNamingTheFileAndWritesNothing) {
   TempDir dir;
   const std::string map = WriteSceneBand(dir.file("map.dat"), "870503", MapCode);
