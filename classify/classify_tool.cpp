@@ -124,6 +124,10 @@ std::map<std::string, std::string> FilesOfTheRun(const std::vector<std::string>&
       for (const classfile::BandReference& band : c.bands) {
         const std::string path = classfile::ResolvePath(band.path, file);
         kept.emplace(Identity(path), path);
+        // Where a collected hand-in's bands may be found instead.
+        const std::string beside =
+            (fs::path(file).parent_path() / fs::path(path).filename()).string();
+        kept.emplace(Identity(beside), beside);
       }
       if (c.reference) {
         const std::string path = classfile::ResolvePath(*c.reference, file);
@@ -252,7 +256,9 @@ file could not be classified, its scores then empty: no hand-in goes missing.
 
 Each FILE.qcls is opened as the programs open it: its two band files (paths
 relative to the file's folder unless absolute) must be there and unchanged
-since it was saved. Tavisk's boxes fill the feature-space map in the order
+since it was saved. Where a stored path leads to no file but a band file of
+that name lies beside FILE.qcls (hand-ins collected into one folder with
+their bands), that file is used, if its header and size are those saved. Tavisk's boxes fill the feature-space map in the order
 they were dragged; Pelundra's categories give the discriminant map, with the
 file's reject threshold where it sets one ("reject = 0.99" under
 [discriminant]: a pair too far from the mean of the category it would go to
@@ -363,7 +369,8 @@ int RunClassify(const std::vector<std::string>& args, std::ostream& out, std::os
     classfile::OpenedClassification opened;
     std::string bytes;
     try {
-      opened = classfile::ReadClassificationFile(file);
+      opened = classfile::ReadClassificationFile(file, std::nullopt,
+                                                 classfile::BandSearch::AlsoBesideFile);
     } catch (const classfile::ClassFileError& e) {
       fail(classfile::ClassFileErrorText(e));
       continue;
@@ -396,7 +403,11 @@ int RunClassify(const std::vector<std::string>& args, std::ostream& out, std::os
     written.emplace(identity, file);
     done.push_back(file);
     if (marks) marks->Mark(file, target, bytes);
-    lines.push_back(ControlsEscaped(file + ": " + target + " (" + Summary(c) + ")") + "\n");
+    std::string note;
+    for (std::size_t b = 0; b < 2; ++b)
+      if (opened.bands[b].path != classfile::ResolvePath(c.bands[b].path, file))
+        note = ", bands found beside it";
+    lines.push_back(ControlsEscaped(file + ": " + target + " (" + Summary(c) + note + ")") + "\n");
   }
   // The marks: every file a row, even where no map could be written.
   const auto writeMarks = [&]() {

@@ -455,5 +455,35 @@ TEST_F(ClassifyTool, MarksEveryHandInInOneLine) {
   EXPECT_EQ(Classify({tavisk, "--points", points}).status, 2);  // --csv is needed
 }
 
+// A hand-in collected into another folder with its bands: the stored paths
+// lead nowhere, the bands beside it are used when unchanged, refused when not.
+TEST_F(ClassifyTool, AMovedHandInIsAppliedWithTheBandsBesideIt) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir.path() / "collected/x");
+  fs::create_directories(dir.path() / "collected/y");
+  for (const char* folder : {"collected/x/", "collected/y/"}) {
+    fs::copy_file(tavisk, dir.file(std::string(folder) + "ana.qcls"));
+    fs::copy_file(band1, dir.file(std::string(folder) + "b4.dat"));
+    fs::copy_file(band2, dir.file(std::string(folder) + "b5.dat"));
+  }
+  // y's first band is another file now: a header byte changed.
+  std::string changed = Contents(dir.file("collected/y/b4.dat"));
+  changed[100] = 'X';
+  testing::WriteBytes(dir.file("collected/y/b4.dat"), changed);
+  // The bands are no longer where the files were saved.
+  const std::string expected = CategoryMapOf(classfile::ReadClassificationFile(tavisk));
+  fs::rename(dir.path() / "bands", dir.path() / "elsewhere");
+  const std::string moved = dir.file("collected/x/ana.qcls");
+  const std::string altered = dir.file("collected/y/ana.qcls");
+  const RunResult r = Classify({moved, altered, "--out", dir.file("maps")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, moved + ": " + dir.file("maps/ana.dat") +
+                       " (tavisk, 2 boxes, bands found beside it)\n");
+  EXPECT_NE(r.err.find(altered + ": "), std::string::npos) << r.err;
+  EXPECT_EQ(Contents(dir.file("maps/ana.dat")), expected);
+  // The file where it was saved, its bands gone and none beside it, fails.
+  EXPECT_EQ(Classify({tavisk, "--out", dir.file("maps2")}).status, 1);
+}
+
 }  // namespace
 }  // namespace quelvo::classify
