@@ -9,10 +9,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 
+#include "checkpoints/parts.h"
 #include "checkpoints/points_file.h"
 #include "checkpoints/reference.h"
 #include "checkpoints/sampling.h"
@@ -295,12 +297,114 @@ int Label(const std::vector<std::string>& args, std::ostream& out) {
   return 0;
 }
 
+PointsFile ReadPoints(const std::string& path) {
+  try {
+    return ReadPointsFile(path);
+  } catch (const PointsFileError& e) {
+    throw FileFailure{
+        path, e.line() > 0 ? "line " + std::to_string(e.line()) + ": " + e.reason() : e.reason()};
+  }
+}
+
+// P.csv's part k: P-k.csv beside it.
+std::string PartPath(const std::string& path, int k) {
+  const std::filesystem::path p(path);
+  return (p.parent_path() / (p.stem().string() + "-" + std::to_string(k) + p.extension().string()))
+      .string();
+}
+
+int Split(const std::vector<std::string>& args, std::ostream& out) {
+  std::vector<std::string> files;
+  std::optional<std::int64_t> parts;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--parts" || a.rfind("--parts=", 0) == 0) {
+      parts = WholeOption("--parts", OptionValue(args, i, "--parts"), 2, kScenePixels);
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw UsageError{"unknown option " + a};
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 1) throw UsageError{"split: one points file"};
+  if (!parts) throw UsageError{"split: --parts K is missing"};
+  const std::string& path = files.front();
+  const PointsFile points = ReadPoints(path);
+  if (*parts > static_cast<std::int64_t>(points.points.size()))
+    throw FileFailure{path, "has " + std::to_string(points.points.size()) + " points, fewer than " +
+                                std::to_string(*parts) + " parts"};
+  const std::vector<PointsFile> split = SplitPoints(points, static_cast<int>(*parts));
+  // All the parts or none; an existing part (its labels) is never replaced.
+  WriteSet set(ExistingTarget::Refuse);
+  for (std::size_t k = 0; k < split.size(); ++k) {
+    const std::string part = PartPath(path, static_cast<int>(k + 1));
+    try {
+      set.Add(part, PointsCsv(split[k]));
+    } catch (const FileWriteError& e) {
+      throw FileFailure{part, e.code() == EEXIST
+                                  ? "exists; nothing written (its labels would be lost)"
+                                  : "cannot be written: " + ReasonText(e.code())};
+    }
+  }
+  try {
+    set.Commit();
+  } catch (const FileWriteError& e) {
+    throw FileFailure{e.path(), e.code() == EEXIST
+                                    ? "exists; nothing written (its labels would be lost)"
+                                    : "cannot be written: " + ReasonText(e.code())};
+  }
+  out << path << ": " << points.points.size() << " points split into " << split.size() << " parts:";
+  for (std::size_t k = 0; k < split.size(); ++k)
+    out << (k ? ", " : " ") << PartPath(path, static_cast<int>(k + 1)) << " ("
+        << split[k].points.size() << ")";
+  out << '\n';
+  return 0;
+}
+
+int Merge(const std::vector<std::string>& args, std::ostream& out) {
+  std::vector<std::string> files;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i].size() > 1 && args[i][0] == '-') throw UsageError{"unknown option " + args[i]};
+    files.push_back(args[i]);
+  }
+  if (files.size() < 2) throw UsageError{"merge: the points file and at least one part"};
+  const std::string& path = files.front();
+  PointsFile points = ReadPoints(path);
+  std::vector<PointsFile> parts;
+  const std::vector<std::string> names(files.begin() + 1, files.end());
+  for (const std::string& name : names) parts.push_back(ReadPoints(name));
+  MergeResult result;
+  try {
+    result = MergeParts(points, parts, names, path);
+  } catch (const PartMismatch& e) {
+    throw FileFailure{path, std::string(e.what()) + "; nothing written"};
+  }
+  if (result.taken > 0) Write(path, points);
+  out << path << ": " << result.taken << (result.taken == 1 ? " label" : " labels")
+      << " taken from " << parts.size() << (parts.size() == 1 ? " part" : " parts") << "; "
+      << points.Labelled() << " of " << points.points.size() << " points labelled, "
+      << points.Unsure() << " unsure\n";
+  if (!result.conflicts.empty()) {
+    out << "  " << result.conflicts.size()
+        << (result.conflicts.size() == 1 ? " point labelled differently, left as it was:\n"
+                                         : " points labelled differently, left as they were:\n");
+    for (const LabelConflict& c : result.conflicts) {
+      out << "  point " << c.number << " (column " << c.column << ", line " << c.line << "):";
+      for (std::size_t k = 0; k < c.labels.size(); ++k) out << (k ? ", " : " ") << c.labels[k];
+      out << '\n';
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string PointsHelpText() {
   return R"(Usage: quelvo-points make MAP --out POINTS.csv [--total N | --target-se S
                          [--users-accuracy U[,U...]]] [--min-per-class M] [--seed K] [--force]
        quelvo-points label POINTS.csv --from REFERENCE [--replace]
+       quelvo-points split POINTS.csv --parts K
+       quelvo-points merge POINTS.csv PART.csv...
 
 Check points tell how good a category map of a real scene is, and how much of
 each cover there is, where no reference band file exists: pixels drawn at
@@ -339,6 +443,19 @@ and says how many. The other columns are kept as they are. A REFERENCE that
 cannot be one (more than 16 different values, as a band of levels has, or
 no pixel of 1..6) is refused and nothing is written.
 
+split: writes POINTS-1.csv ... POINTS-K.csv beside POINTS.csv, one for each
+student or group: disjoint, together every point, each a points file with
+every column; the points are dealt class by class in the file's order, so
+each part holds points of every class it can. An existing part is never
+replaced (nothing is written then).
+
+merge: brings the labels (and "?") of the parts back into POINTS.csv. A point
+not labelled there takes the label its parts give it; a point labelled
+differently in two parts (or in a part and POINTS.csv) is listed with its
+labels and left as it was. A part that does not belong to POINTS.csv (another
+scene, or a point POINTS.csv does not hold at that pixel) is refused and
+nothing is written.
+
 Files are written to a temporary file and renamed when complete, so an
 interrupted run leaves the earlier file whole. A file that cannot be used is
 reported with its name (and line) and nothing is written.
@@ -355,10 +472,12 @@ int RunPoints(const std::vector<std::string>& args, std::ostream& out, std::ostr
       return 0;
     }
   try {
-    if (args.empty()) throw UsageError{"no command: make or label"};
+    if (args.empty()) throw UsageError{"no command: make, label, split or merge"};
     if (args[0] == "make") return Make(args, out, err);
     if (args[0] == "label") return Label(args, out);
-    throw UsageError{"unknown command " + args[0] + " (make or label)"};
+    if (args[0] == "split") return Split(args, out);
+    if (args[0] == "merge") return Merge(args, out);
+    throw UsageError{"unknown command " + args[0] + " (make, label, split or merge)"};
   } catch (const UsageError& e) {
     err << kProgram << ": " << e.reason << "\nTry '" << kProgram << " --help'.\n";
     return 2;
