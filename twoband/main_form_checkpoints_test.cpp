@@ -307,6 +307,28 @@ TEST_P(CheckPoints, LabellingStopsPartWayAndGoesOnWhereItWasLeft) {
   }
 }
 
+// The create dialog opens again with what was typed in it, for the run.
+TEST_P(CheckPoints, TheCreateDialogKeepsItsSettingsForTheRun) {
+  PaintCategoryMap();
+  modal.then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<checkpoints::TfrmMakePoints&>(d);
+    dialog.rdoTarget->click();
+    dialog.edtTarget->setText("0.04");
+    dialog.edtSeed->setText("9");
+    dialog.btnCancel->click();
+  });
+  ASSERT_TRUE(Choose(form->MakePointsItem));
+  modal.then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<checkpoints::TfrmMakePoints&>(d);
+    EXPECT_TRUE(dialog.rdoTarget->isChecked());
+    EXPECT_EQ(dialog.edtTarget->text(), "0.04");
+    EXPECT_EQ(dialog.edtSeed->text(), "9");
+    ASSERT_TRUE(dialog.plan());
+    dialog.btnCancel->click();
+  });
+  ASSERT_TRUE(Choose(form->MakePointsItem));
+}
+
 TEST_P(CheckPoints, ATeacherFillsTheLabelsFromAReference) {
   PaintCategoryMap();
   const std::string path = MakePoints("points.csv", 30);
