@@ -146,7 +146,8 @@ TEST(PointsTool, SplitAndMergeRoundTrip) {
   EXPECT_EQ(numbers.size(), whole.points.size());
   EXPECT_EQ(Points({"split", points, "--parts", "3"}).status, 1);  // parts are never replaced
 
-  // Part 1 labelled 1, part 2 "?", part 3 left; a copy of part 2 says 5 at its first point.
+  // The first part labelled 1, the second "?", the third left; a copy of the second says 5 at
+  // its first point.
   for (CheckPoint& p : parts[0].points) p.reference = 1;
   for (CheckPoint& p : parts[1].points) p.unsure = true;
   PointsFile other = parts[1];
