@@ -119,8 +119,7 @@ QString ReferenceCodesText(const ReferenceNames& names, KanaWidth width) {
                                         "名前は表示しません。\n")
                        : QStringLiteral("凡例ﾌｧｲﾙ %1 の %2 行目が読めないため、参照のｺｰﾄﾞの"
                                         "名前は表示しません。\n"))
-                     .arg(file)
-                     .arg(names.badLine)
+                     .arg(file, QString::number(names.badLine))
                : (full ? QStringLiteral("凡例ファイル %1 を読めないため、参照のコードの名前は"
                                         "表示しません。\n")
                        : QStringLiteral("凡例ﾌｧｲﾙ %1 を読めないため、参照のｺｰﾄﾞの名前は"

@@ -6,6 +6,7 @@
 
 #include "assess/accuracy_csv.h"
 #include "checkpoints/points_file.h"
+#include "checkpoints/reference.h"
 #include "scene/errors.h"
 
 namespace quelvo {
@@ -31,9 +32,7 @@ std::string Field(const std::optional<double>& v) {
 }
 
 std::string Codes(const std::vector<int>& codes) {
-  std::string text;
-  for (int c : codes) text += (text.empty() ? "" : ", ") + std::to_string(c);
-  return text;
+  return checkpoints::CodeList(codes);
 }
 
 // What the estimates of every map rest on, said once for the points file.
@@ -42,6 +41,11 @@ void Warn(const std::string& path, const checkpoints::EstimateNotes& n, std::ost
   if (n.unlabelled > 0)
     err << start << n.unlabelled << " of " << n.labelled + n.unlabelled
         << " points are not labelled yet and are left out\n";
+  if (n.unsure > 0)
+    err << start << n.unsure
+        << (n.unsure == 1 ? " point is labelled ? (unsure) and is left out"
+                          : " points are labelled ? (unsure) and are left out")
+        << ": leaving out the points hard to tell can flatter a map\n";
   if (!n.withoutLabels.empty())
     err << start << "no labelled point in stratum " << Codes(n.withoutLabels)
         << ": its pixels are left out of every estimate\n";
@@ -56,12 +60,14 @@ void Warn(const std::string& path, const checkpoints::EstimateNotes& n, std::ost
 }  // namespace
 
 std::string PointsCsvHeader() {
-  std::string h = "map,points,overall_accuracy,overall_accuracy_se";
+  std::string h =
+      "map,points,unsure_points,overall_accuracy,overall_accuracy_se,overall_accuracy_lo,"
+      "overall_accuracy_hi";
   for (int c = 0; c < kCodes; ++c) {
     const std::string k = std::to_string(c);
     for (const char* name :
          {"users_accuracy_", "producers_accuracy_", "area_share_", "area_pixels_"})
-      h += ',' + (name + k) + ',' + (name + k) + "_se";
+      h += ',' + (name + k) + ',' + (name + k) + "_se," + (name + k) + "_lo," + (name + k) + "_hi";
     h += ",mapped_pixels_" + k;
   }
   return h + '\n';
@@ -69,11 +75,13 @@ std::string PointsCsvHeader() {
 
 std::string PointsCsvRow(const std::string& map, const PointEstimates& e) {
   std::string row = CsvField(map) + ',' + std::to_string(e.notes.labelled) + ',' +
-                    Field(e.overall.value) + ',' + Field(e.overall.se);
+                    std::to_string(e.notes.unsure) + ',' + Field(e.overall.value) + ',' +
+                    Field(e.overall.se) + ',' + Field(e.overall.low) + ',' + Field(e.overall.high);
   for (int c = 0; c < kCodes; ++c) {
     const auto& k = e.categories[c];
     for (const Estimate* x : {&k.users, &k.producers, &k.areaShare, &k.areaPixels})
-      row += ',' + Field(x->value) + ',' + Field(x->se);
+      row +=
+          ',' + Field(x->value) + ',' + Field(x->se) + ',' + Field(x->low) + ',' + Field(x->high);
     row += ',' + std::to_string(k.mappedPixels);
   }
   return row + '\n';
@@ -129,10 +137,15 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
       Warn(pointsPath, e.notes, err);
       warned = true;
     }
-    out << ControlsEscaped(path) << ": overall accuracy "
-        << (e.overall.value ? Fixed(*e.overall.value, 4) : std::string("undefined")) << " +- "
-        << (e.overall.se ? Fixed(1.96 * *e.overall.se, 4) : std::string("undefined")) << " ("
-        << e.notes.labelled << (e.notes.labelled == 1 ? " point)\n" : " points)\n");
+    const auto four = [](const std::optional<double>& v) {
+      return v ? Fixed(*v, 4) : std::string("undefined");
+    };
+    out << ControlsEscaped(path) << ": overall accuracy " << four(e.overall.value) << ", SE " << four(e.overall.se)
+        << ", 95 % "
+        << (e.overall.low ? four(e.overall.low) + ".." + four(e.overall.high) : "undefined") << " ("
+        << e.notes.labelled << (e.notes.labelled == 1 ? " point" : " points");
+    if (e.notes.unsure > 0) out << ", " << e.notes.unsure << " unsure left out";
+    out << ")\n";
     result.csv += PointsCsvRow(path, e);
     ++result.scored;
   }
@@ -150,17 +163,19 @@ sample; the estimates are Stehman's (2014) for stratified random sampling,
 which hold for any map of the scene (Olofsson et al. 2014's formulas where
 MAP is the map the points were drawn from). Codes 0..6 count on both sides:
 reference 0 (none of the six) agrees with map code 0. For each MAP:
-  MAP: overall accuracy 0.9465 +- 0.0185 (640 points)
-the estimated overall accuracy and the half width of its 95 % interval
-(1.96 standard errors), over the labelled points; points not labelled yet
-are left out, with a warning. --csv FILE writes one row per map with the
-columns map,points,overall_accuracy,overall_accuracy_se, then for each code
-C of 0..6 users_accuracy_C, users_accuracy_C_se, producers_accuracy_C,
-producers_accuracy_C_se, area_share_C, area_share_C_se, area_pixels_C,
-area_pixels_C_se (the area of reference C estimated from the points, as a
-share of the scene and in pixels) and mapped_pixels_C (MAP's own count);
-6 decimals, an empty field where a figure has no value; UTF-8 with a
-byte-order mark. A points file that is not one is reported with its line
+  MAP: overall accuracy 0.9465, SE 0.0094, 95 % 0.9248..0.9627 (640 points)
+the estimated overall accuracy, its standard error and its 95 % interval
+(Wilson's interval with Korn and Graubard's effective sample size: within
+0..1, never of zero width from a sample), over the labelled points; points
+not labelled yet are left out, with a warning. --csv FILE writes one row
+per map with the columns map,points,unsure_points (points labelled ?, left
+out),overall_accuracy,overall_accuracy_se,
+overall_accuracy_lo,overall_accuracy_hi, then for each code C of 0..6
+users_accuracy_C, producers_accuracy_C, area_share_C and area_pixels_C (the
+area of reference C estimated from the points, as a share of the scene and
+in pixels), each followed by its _se, _lo and _hi (standard error, 95 %
+interval), and mapped_pixels_C (MAP's own count); 6 decimals, an empty
+field where a figure has no value; UTF-8 with a byte-order mark. A points file that is not one is reported with its line
 and nothing is scored; a map whose header names another scene than the
 points is not scored.
 )";

@@ -78,26 +78,46 @@ TEST_F(AssessPoints, OneLinePerMapAndACsvRowWithStandardErrors) {
   const RunResult r = Assess({"--points", points, "--csv", csv, perfect, oneWrong});
   ASSERT_EQ(r.status, 0) << r.err;
   // One wrong of four in a stratum of W = 1/2: O = 1/2 * 3/4 + 1/2 = 0.875;
-  // V = (1/4)(1 - 4/102400)(1/4)/4, 1.96 SE = 0.24500.
-  EXPECT_EQ(r.out, perfect + ": overall accuracy 1.0000 +- 0.0000 (8 points)\n" + oneWrong +
-                       ": overall accuracy 0.8750 +- 0.2450 (8 points)\n");
+  // V = (1/4)(1 - 4/102400)(1/4)/4, SE 0.12500. The intervals: 8 points in
+  // 2 strata, (t_7 / t_6)^2 = 0.933872; all agree: n_eff 8 * 0.933872, lower
+  // end 7.47098 / (7.47098 + 1.96^2) = 0.6604; one wrong: n_eff = p (1 - p) /
+  // SE^2 = 7.0002, times the factor, Wilson's 0.4918 .. 0.9806.
+  EXPECT_EQ(r.out, perfect +
+                       ": overall accuracy 1.0000, SE 0.0000, 95 % 0.6604..1.0000 (8 points)\n" +
+                       oneWrong +
+                       ": overall accuracy 0.8750, SE 0.1250, 95 % 0.4918..0.9806 (8 points)\n");
   EXPECT_EQ(r.err, "");
   const std::string text = Contents(csv);
   EXPECT_THAT(text, StartsWith("\xEF\xBB\xBF"
-                               "map,points,overall_accuracy,overall_accuracy_se,users_accuracy_0,"
-                               "users_accuracy_0_se,producers_accuracy_0,producers_accuracy_0_se,"
-                               "area_share_0,area_share_0_se,area_pixels_0,area_pixels_0_se,"
+                               "map,points,unsure_points,overall_accuracy,overall_accuracy_se,"
+                               "overall_accuracy_lo,overall_accuracy_hi,users_accuracy_0,"
+                               "users_accuracy_0_se,users_accuracy_0_lo,users_accuracy_0_hi,"
+                               "producers_accuracy_0,producers_accuracy_0_se,"
+                               "producers_accuracy_0_lo,producers_accuracy_0_hi,"
+                               "area_share_0,area_share_0_se,area_share_0_lo,area_share_0_hi,"
+                               "area_pixels_0,area_pixels_0_se,area_pixels_0_lo,area_pixels_0_hi,"
                                "mapped_pixels_0,users_accuracy_1,"));
-  EXPECT_THAT(text, HasSubstr(",area_pixels_6_se,mapped_pixels_6\n"));
+  EXPECT_THAT(text,
+              HasSubstr(",area_pixels_6_se,area_pixels_6_lo,area_pixels_6_hi,mapped_pixels_6\n"));
   // Code 0: mapped nowhere, referenced nowhere; code 1: perfect, half the scene.
+  // Area share of code 0 is 0: 0 .. 1.96^2 / (7.47098 + 1.96^2) = 0.339587,
+  // 69547.32 pixels. User's accuracy of 1 rests on 4 points: 3.73549 / (3.73549
+  // + 1.96^2) = 0.492998. Area share of 1 is 1/2 with SE 0 (each stratum all
+  // one code): Wilson's at 1/2 from 7.47098, 0.208630 .. 0.791370.
   EXPECT_THAT(text, HasSubstr("\n" + perfect +
-                              ",8,1.000000,0.000000,,,,,0.000000,0.000000,0.000000,0.000000,0,"
-                              "1.000000,0.000000,1.000000,0.000000,0.500000,0.000000,"
-                              "102400.000000,0.000000,102400,"));
-  // Code 1 of the other map: user's 3/3; producer's Y/X = (102400 * 3/4) / 102400.
+                              ",8,0,1.000000,0.000000,0.660413,1.000000,,,,,,,,,"
+                              "0.000000,0.000000,0.000000,0.339587,0.000000,0.000000,0.000000,"
+                              "69547.320617,0,"
+                              "1.000000,0.000000,0.492998,1.000000,1.000000,0.000000,0.492998,"
+                              "1.000000,0.500000,0.000000,0.208630,0.791370,102400.000000,0.000000,"
+                              "42727.369627,162072.630373,102400,"));
+  // Code 1 of the other map: user's 3/3; producer's Y/X = (102400 * 3/4) / 102400,
+  // SE 0.249995, n_eff 3.00012 times the factor: 0.245817 .. 0.965050.
   EXPECT_THAT(text, HasSubstr("\n" + oneWrong +
-                              ",8,0.875000,0.124998,,,,,0.000000,0.000000,"
-                              "0.000000,0.000000,0,1.000000,0.000000,0.750000,"));
+                              ",8,0,0.875000,0.124998,0.491764,0.980636,,,,,,,,,0.000000,0.000000,"
+                              "0.000000,0.339587,0.000000,0.000000,0.000000,69547.320617,0,"
+                              "1.000000,0.000000,0.421726,1.000000,0.750000,0.249995,0.245817,"
+                              "0.965050,"));
   EXPECT_EQ(text.find('\r'), std::string::npos);
 }
 
@@ -163,8 +183,25 @@ TEST_F(AssessPoints, WarnsOnceOfWhatTheEstimatesLeaveOut) {
                        "be estimated\n"
                        "quelvo-assess: warning: " +
                        half + ": the estimates cover 102400 of the scene's 204800 pixels\n");
-  EXPECT_EQ(r.out, perfect + ": overall accuracy 1.0000 +- undefined (1 point)\n" + oneWrong +
-                       ": overall accuracy 1.0000 +- undefined (1 point)\n");
+  EXPECT_EQ(r.out, perfect + ": overall accuracy 1.0000, SE undefined, 95 % undefined (1 point)\n" +
+                       oneWrong +
+                       ": overall accuracy 1.0000, SE undefined, 95 % undefined (1 point)\n");
+}
+
+// A point labelled ? (unsure) is left out like an unlabelled one, counted
+// in the line and the CSV, with a warning that leaving it out can flatter.
+TEST_F(AssessPoints, UnsurePointsAreLeftOutAndCounted) {
+  std::string text = kPoints;
+  text.replace(text.find("\n8,303,5,2,102400,2,"), 20, "\n8,303,5,2,102400,?,");
+  const std::string unsure = testing::WriteBytes(dir.file("unsure.csv"), text);
+  const std::string csv = dir.file("unsure_marks.csv");
+  const RunResult r = Assess({"--points", unsure, "--csv", csv, perfect});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr(" (7 points, 1 unsure left out)\n"));
+  EXPECT_EQ(r.err, "quelvo-assess: warning: " + unsure +
+                       ": 1 point is labelled ? (unsure) and is left out: leaving out the "
+                       "points hard to tell can flatter a map\n");
+  EXPECT_THAT(Contents(csv), HasSubstr("\n" + perfect + ",7,1,1.000000,"));
 }
 
 }  // namespace

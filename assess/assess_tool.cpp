@@ -16,6 +16,7 @@
 #include "assess/accuracy.h"
 #include "assess/accuracy_csv.h"
 #include "assess/assess_points.h"
+#include "checkpoints/reference.h"
 #include "scene/band_file.h"
 #include "scene/errors.h"
 #include "scene/file_read.h"
@@ -219,13 +220,19 @@ std::string SummaryLine(const Accuracy& a, const NotAssessedCounts& notAssessed)
                      std::to_string(a.overall.denominator) + "), kappa " + Figure(a.kappa);
   if (a.overall.defined() && !a.kappa.defined()) line += " (chance agreement is 1)";
   if (a.matrix.otherAsNone) line += ", codes outside 1..6 assessed as no category";
+  // A reference holds a handful of codes; the list is cut all the same.
+  constexpr std::size_t kMostCodes = 8;
+  const std::vector<int> codes = notAssessed.Codes();
   const char* separator = "; no category where the reference is ";
-  for (int code : notAssessed.Codes()) {
+  for (std::size_t i = 0; i < codes.size() && i < kMostCodes; ++i) {
+    const int code = codes[i];
     line += separator;
     line += std::to_string(code) + ": " + std::to_string(notAssessed.noCategory[code]) + "/" +
             std::to_string(notAssessed.pixels[code]);
     separator = ", ";
   }
+  if (codes.size() > kMostCodes)
+    line += " and " + std::to_string(codes.size() - kMostCodes) + " more codes (see --csv)";
   // The score stays the map's as painted; a clear colour mix-up is named.
   if (const ColorMatching matching = BestMatching(a.matrix); MatchingClearlyBetter(a, matching))
     line += "; colours look exchanged with the reference's codes (" + MatchingText(matching) +
@@ -423,7 +430,8 @@ REFERENCE holds one code per pixel: 1..6 are the six categories (blue, cyan,
 green, yellow, red, magenta, in the programs' order) and are assessed; any
 other code (0, or cloud 7 and shadow 8 in the sample scene's
 sample_truth.dat) is not assessed. A REFERENCE without a single pixel of
-code 1..6 (a band of levels given by mistake, say) is refused. A teacher's own category map, saved with
+code 1..6, or with more than 16 different values (a band of levels given by
+mistake, say), is refused. A teacher's own category map, saved with
 "ｶﾃｺﾞﾘｰﾏｯﾌﾟ保存" in Tavisk or Pelundra, serves as REFERENCE too.
 Each MAP is a category map saved the same way: codes 0 (no category) to 6.
 
@@ -450,13 +458,14 @@ that of the map as painted.
 With --points, the maps are scored with labelled check points instead of a
 reference band file (a map of a real scene, which has none): POINTS.csv is
 a file of quelvo-points, labelled by eye. For each MAP one line:
-  MAP: overall accuracy 0.9465 +- 0.0185 (640 points)
-the estimate and the half width of its 95 % interval (1.96 standard errors),
-by Stehman's (2014) estimators for stratified random sampling. With --csv
-one row per map: map,points,overall_accuracy,overall_accuracy_se, then for
-each code C of 0..6 users_accuracy_C, users_accuracy_C_se,
-producers_accuracy_C, producers_accuracy_C_se, area_share_C,
-area_share_C_se, area_pixels_C, area_pixels_C_se and mapped_pixels_C.
+  MAP: overall accuracy 0.9465, SE 0.0094, 95 % 0.9248..0.9627 (640 points)
+the estimate, its standard error and its 95 % interval, by Stehman's (2014)
+estimators for stratified random sampling (the interval Wilson's with Korn
+and Graubard's effective sample size). With --csv one row per map:
+map,points,overall_accuracy,overall_accuracy_se,overall_accuracy_lo,
+overall_accuracy_hi, then for each code C of 0..6 users_accuracy_C,
+producers_accuracy_C, area_share_C, area_pixels_C, each followed by its
+_se, _lo and _hi, and mapped_pixels_C.
 
 Options:
   --points POINTS.csv
@@ -533,9 +542,9 @@ int RunAssess(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   // A reference without a single category is no reference: most likely a
   // band of levels given by mistake. Nothing is scored against it.
-  if (!HasAssessedPixels(*reference.plane)) {
-    err << kProgram << ": " << options.reference
-        << ": not reference data: no pixel holds a code 1..6 (a band of levels?)\n";
+  if (const auto fault = checkpoints::ReferenceFaultOf(*reference.plane)) {
+    err << kProgram << ": " << options.reference << ": " << checkpoints::ReferenceFaultText(*fault)
+        << '\n';
     return 1;
   }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "checkpoints/points_tool.h"
 #include "scene/testing/band_fixture.h"
 
 namespace quelvo {
@@ -200,6 +201,53 @@ TEST_F(AssessTool, UndefinedFiguresAndAReferenceWithNothingToAssess) {
             ones +
                 ": overall accuracy 1.0000 (204800/204800), kappa undefined (chance "
                 "agreement is 1)\n");
+}
+
+// A reference band file is refused where it cannot be one, by quelvo-assess
+// and by quelvo-points label alike, with exit status 1 and nothing written:
+// a band of levels (more than 16 different values, even with pixels of 1..6)
+// and a file without a pixel of 1..6. Sixteen codes are still a reference.
+TEST_F(AssessTool, AReferenceThatCannotBeOneIsRefusedEverywhere) {
+  const std::string map = dir.file("map.dat");
+  testing::WriteBand(map, [](int x, int) { return 1 + x / 256; });
+  const std::string points = dir.file("points.csv");
+  std::ostringstream made, none;
+  ASSERT_EQ(checkpoints::RunPoints({"make", map, "--out", points, "--total", "10"}, made, none), 0);
+  const std::string before = Contents(points);
+  const struct {
+    const char* name;
+    std::function<int(int, int)> level;
+    std::string reason;  // empty: a reference
+  } cases[] = {
+      {"levels.dat", [](int x, int y) { return (x + y) % 204; },
+       "not reference data: it holds 204 different values, a map of codes at most 16 (a band of "
+       "levels?)"},
+      {"seventeen.dat", [](int x, int) { return x % 17; },
+       "not reference data: it holds 17 different values, a map of codes at most 16"},
+      {"no_category.dat", [](int x, int) { return 7 + x % 3; },
+       "not reference data: no pixel holds a code 1..6 (a band of levels?)"},
+      {"sixteen.dat", [](int x, int) { return x % 16; }, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string reference = testing::WriteBand(dir.file(c.name), c.level);
+    const std::string csv = dir.file("marks.csv");
+    const RunResult assess = Assess({reference, map, "--csv", csv});
+    std::ostringstream out, err;
+    const int label = checkpoints::RunPoints({"label", points, "--from", reference}, out, err);
+    if (c.reason.empty()) {
+      EXPECT_EQ(assess.status, 0) << assess.err;
+      EXPECT_EQ(label, 0) << err.str();
+      continue;
+    }
+    EXPECT_EQ(assess.status, 1) << c.name;
+    EXPECT_NE(assess.err.find(reference + ": " + c.reason), std::string::npos) << assess.err;
+    EXPECT_EQ(assess.out, "") << c.name;
+    EXPECT_FALSE(std::filesystem::exists(csv)) << c.name;
+    EXPECT_EQ(label, 1) << c.name;
+    EXPECT_NE(err.str().find(reference + ": " + c.reason), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("; nothing written"), std::string::npos) << err.str();
+    EXPECT_EQ(Contents(points), before) << c.name;
+  }
 }
 
 TEST_F(AssessTool, TheReferenceMustBeReadable) {

@@ -4,6 +4,8 @@
 
 #include "checkpoints/estimates.h"
 #include "checkpoints/points_file.h"
+#include "checkpoints/parts.h"
+#include "checkpoints/reference.h"
 #include "checkpoints/sampling.h"
 
 namespace quelvo::checkpoints {
@@ -74,6 +76,33 @@ void BM_ReadSixteenMiBOfBlankLines(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ParsePointsCsv(text, "blank.csv"));
 }
 BENCHMARK(BM_ReadSixteenMiBOfBlankLines)->Unit(benchmark::kMillisecond);
+
+// A class of 30 sharing 1,000 points: the split, and the merge of the
+// labelled parts back (the reference check of a full scene beside it).
+void BM_SplitAndMergeThousandPoints(benchmark::State& state) {
+  const BandPlane map = PatchMap();
+  HeaderBytes header;
+  header.fill(' ');
+  SampleSettings settings;
+  settings.total = 1000;
+  const PointsFile points = DrawPoints(map, header, PlanSample(CountStrata(map), settings), 1);
+  std::vector<std::string> names;
+  for (int k = 1; k <= 30; ++k) names.push_back("P-" + std::to_string(k) + ".csv");
+  for (auto _ : state) {
+    std::vector<PointsFile> parts = SplitPoints(points, 30);
+    for (PointsFile& part : parts)
+      for (CheckPoint& p : part.points) p.reference = p.stratum;
+    PointsFile merged = points;
+    benchmark::DoNotOptimize(MergeParts(merged, parts, names, "P.csv"));
+  }
+}
+BENCHMARK(BM_SplitAndMergeThousandPoints)->Unit(benchmark::kMillisecond);
+
+void BM_ReferenceCheckOfAScene(benchmark::State& state) {
+  const BandPlane map = PatchMap();
+  for (auto _ : state) benchmark::DoNotOptimize(ReferenceFaultOf(map));
+}
+BENCHMARK(BM_ReferenceCheckOfAScene)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quelvo::checkpoints

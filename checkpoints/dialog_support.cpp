@@ -67,4 +67,16 @@ QString ReferenceFileMessage(const PointsFileError& error, KanaWidth width) {
            QString::fromStdString(ControlsEscaped(error.reason())));
 }
 
+QString ReferenceFaultMessage(KanaWidth width, const ReferenceFault& fault, const QString& file) {
+  if (fault.kind == ReferenceFault::Kind::TooManyValues)
+    return Kana(width, QStringLiteral("ファイル %1 は参照データではありません。\n"
+                                      "値が %2 種類あります（参照データのコードは %3 種類まで。"
+                                      "レベルのバンドファイルではありませんか？）。"))
+        .arg(file, QString::number(fault.values), QString::number(kMostReferenceValues));
+  return Kana(width, QStringLiteral("ファイル %1 は参照データではありません。\n"
+                                    "コード１～６の画素がありません"
+                                    "（レベルのバンドファイルではありませんか？）。"))
+      .arg(file);
+}
+
 }  // namespace quelvo::checkpoints

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "checkpoints/points_file.h"
+#include "checkpoints/reference.h"
 #include "scene/bitmap.h"
 #include "scene/errors.h"
 
@@ -40,5 +41,7 @@ QString PointsFileMessage(const PointsFileError& error, KanaWidth width);
 // The message of a reference band file that cannot fill a points file's
 // labels (ReadReferenceFor), naming it.
 QString ReferenceFileMessage(const PointsFileError& error, KanaWidth width);
+// The message for a band file that cannot be a reference (reference.h).
+QString ReferenceFaultMessage(KanaWidth width, const ReferenceFault& fault, const QString& file);
 
 }  // namespace quelvo::checkpoints

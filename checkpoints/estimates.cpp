@@ -1,7 +1,11 @@
 #include "checkpoints/estimates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <numbers>
+#include <tuple>
 
 namespace quelvo::checkpoints {
 
@@ -126,16 +130,109 @@ Estimate Scaled(const TotalEstimate& t, double times, double over = 1) {
   return e;
 }
 
-}  // namespace
+// The domain an estimate rests on (the labelled points where x holds; every
+// labelled point for a total): its size as the strata weigh it, Kish's
+// (sum w)^2 / sum w^2 with w = N_h / n_h, and whether every stratum it draws
+// on is labelled whole (a census, corrected).
+struct Domain {
+  double kish = 0;
+  bool census = true;
+};
 
-std::optional<double> Estimate::Low() const {
-  if (!value || !se) return std::nullopt;
-  return *value - kZ95 * *se;
+Domain DomainOf(const Strata& s, const Indicator& x, FinitePopulation fpc) {
+  Domain d;
+  double sum = 0, squares = 0;
+  for (int h = 0; h < kCodes; ++h) {
+    if (!s.Counts(h)) continue;
+    const double w = static_cast<double>(s.pixels[h]) / static_cast<double>(s.labelled[h]);
+    for (const Observed& o : s.points[h]) {
+      if (x && !x(o)) continue;
+      sum += w;
+      squares += w * w;
+      if (fpc == FinitePopulation::Ignored || s.labelled[h] < s.pixels[h]) d.census = false;
+    }
+  }
+  if (squares > 0) d.kish = sum * sum / squares;
+  return d;
 }
 
-std::optional<double> Estimate::High() const {
-  if (!value || !se) return std::nullopt;
-  return *value + kZ95 * *se;
+// Korn and Graubard's degrees-of-freedom factor (t_{n-1} / t_{n-H})^2 for n
+// labelled points in H strata that count; 1 where either has no freedom.
+double FreedomFactor(const Strata& s) {
+  int n = 0, H = 0;
+  for (int h = 0; h < kCodes; ++h)
+    if (s.Counts(h)) {
+      n += static_cast<int>(s.labelled[h]);
+      ++H;
+    }
+  if (n - H < 1) return 1;
+  const double ratio = StudentT975(n - 1) / StudentT975(n - H);
+  return ratio * ratio;
+}
+
+// The 95 % interval of a proportion estimate (see Estimate), in place.
+void AddInterval(Estimate& e, const Domain& d, double freedom) {
+  if (!e.value || !e.se) return;
+  const double p = std::clamp(*e.value, 0.0, 1.0), se = *e.se;
+  if (se == 0 && d.census) {
+    e.low = e.high = *e.value;
+    return;
+  }
+  const double variance = se * se;
+  double n = se > 0 && p > 0 && p < 1 ? p * (1 - p) / variance : d.kish;
+  if (!(n > 0) || !std::isfinite(n)) n = d.kish;
+  if (!(n > 0)) return;
+  std::tie(e.low, e.high) = WilsonInterval(p, n * freedom);
+}
+
+// An area (pixels, hectares) from its share: the share's interval times `times`.
+void ScaleInterval(Estimate& e, const Estimate& share, double times) {
+  if (!share.low || !share.high) return;
+  e.low = *share.low * times;
+  e.high = *share.high * times;
+}
+
+}  // namespace
+
+double StudentT975(int df) {
+  if (df < 1) return std::numeric_limits<double>::infinity();
+  // P(|T| < t) for df degrees of freedom as a finite sum (Abramowitz and
+  // Stegun 1964, 26.7.3 and 26.7.4), then t by bisection.
+  const auto within = [df](double t) {
+    const double theta = std::atan(t / std::sqrt(static_cast<double>(df)));
+    const double c2 = std::cos(theta) * std::cos(theta);
+    if (df % 2 == 0) {
+      double term = 1, sum = 1;
+      for (int k = 2; k <= df - 2; k += 2) {
+        term *= c2 * (k - 1) / k;
+        sum += term;
+      }
+      return std::sin(theta) * sum;
+    }
+    if (df == 1) return 2 * theta / std::numbers::pi;
+    double term = std::cos(theta), sum = term;
+    for (int k = 3; k <= df - 2; k += 2) {
+      term *= c2 * (k - 1) / k;
+      sum += term;
+    }
+    return 2 / std::numbers::pi * (theta + std::sin(theta) * sum);
+  };
+  double lo = 0, hi = 64;
+  for (int i = 0; i < 100; ++i) {
+    const double mid = (lo + hi) / 2;
+    (within(mid) < 0.95 ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
+}
+
+std::pair<double, double> WilsonInterval(double p, double n) {
+  const double z2 = kZ95 * kZ95;
+  const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
+  const double half =
+      kZ95 / (1 + z2 / n) * std::sqrt(std::max(p * (1 - p) / n + z2 / (4 * n * n), 0.0));
+  // At p = 0 (or 1) the end is 0 (or 1) exactly, not a rounding above it.
+  return {p <= 0 ? 0.0 : std::clamp(centre - half, 0.0, 1.0),
+          p >= 1 ? 1.0 : std::clamp(centre + half, 0.0, 1.0)};
 }
 
 PointEstimates EstimateFromPoints(const PointsFile& file, const BandPlane& map,
@@ -147,7 +244,7 @@ PointEstimates EstimateFromPoints(const PointsFile& file, const BandPlane& map,
     inFile[p.stratum] = true;
     s.pixels[p.stratum] = p.stratumPixels;
     if (!p.reference) {
-      ++out.notes.unlabelled;
+      ++(p.unsure ? out.notes.unsure : out.notes.unlabelled);
       continue;
     }
     int m = map.at(p.column, p.line);
@@ -170,6 +267,8 @@ PointEstimates EstimateFromPoints(const PointsFile& file, const BandPlane& map,
 
   const double covered = static_cast<double>(out.notes.coveredPixels);
   const bool any = out.notes.coveredPixels > 0;
+  const double freedom = FreedomFactor(s);
+  const Domain everyPoint = DomainOf(s, nullptr, fpc);
   if (any) {
     for (int r = 0; r < kCodes; ++r)
       for (int m = 0; m < kCodes; ++m) {
@@ -185,6 +284,7 @@ PointEstimates EstimateFromPoints(const PointsFile& file, const BandPlane& map,
     out.overall = Scaled(EstimateTotal(
                              s, [](const Observed& o) { return o.map == o.reference; }, fpc),
                          1, covered);
+    AddInterval(out.overall, everyPoint, freedom);
   }
   for (int c = 0; c < kCodes; ++c) {
     CategoryEstimate& e = out.categories[c];
@@ -192,15 +292,21 @@ PointEstimates EstimateFromPoints(const PointsFile& file, const BandPlane& map,
     if (hectaresPerPixel) e.mappedHectares = static_cast<double>(mapped[c]) * *hectaresPerPixel;
     if (!any) continue;
     const Indicator both = [c](const Observed& o) { return o.map == c && o.reference == c; };
-    e.users = EstimateRatio(
-        s, both, [c](const Observed& o) { return o.map == c; }, fpc);
-    e.producers = EstimateRatio(
-        s, both, [c](const Observed& o) { return o.reference == c; }, fpc);
-    const TotalEstimate area = EstimateTotal(
-        s, [c](const Observed& o) { return o.reference == c; }, fpc);
+    const Indicator mapC = [c](const Observed& o) { return o.map == c; };
+    const Indicator referenceC = [c](const Observed& o) { return o.reference == c; };
+    e.users = EstimateRatio(s, both, mapC, fpc);
+    AddInterval(e.users, DomainOf(s, mapC, fpc), freedom);
+    e.producers = EstimateRatio(s, both, referenceC, fpc);
+    AddInterval(e.producers, DomainOf(s, referenceC, fpc), freedom);
+    const TotalEstimate area = EstimateTotal(s, referenceC, fpc);
     e.areaPixels = Scaled(area, 1);
     e.areaShare = Scaled(area, 1, covered);
-    if (hectaresPerPixel) e.areaHectares = Scaled(area, *hectaresPerPixel);
+    AddInterval(e.areaShare, everyPoint, freedom);
+    ScaleInterval(e.areaPixels, e.areaShare, covered);
+    if (hectaresPerPixel) {
+      e.areaHectares = Scaled(area, *hectaresPerPixel);
+      ScaleInterval(e.areaHectares, e.areaShare, covered * *hectaresPerPixel);
+    }
   }
   return out;
 }

@@ -29,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "checkpoints/points_file.h"
@@ -38,16 +39,29 @@ namespace quelvo::checkpoints {
 
 enum class FinitePopulation { Corrected, Ignored };
 
-// An estimate, its standard error and the 95 % interval value +- 1.96 SE
-// (not clipped). Undefined parts are none, never 0 or NaN: the value where
-// its denominator is 0 (no labelled point of the map's class, say); the
-// standard error also where a stratum that counts has fewer than 2 labelled
-// points and is not labelled whole.
+// An estimate, its standard error and its 95 % interval. Undefined parts are
+// none, never 0 or NaN: the value where its denominator is 0 (no labelled
+// point of the map's class, say); the standard error and the interval also
+// where a stratum that counts has fewer than 2 labelled points and is not
+// labelled whole.
+//
+// The interval is Wilson's score interval for a proportion (Wilson 1927)
+// with the effective sample size of Korn and Graubard (1998, Survey
+// Methodology 24: 193-201): n_eff = p (1 - p) / SE^2, times their degrees-
+// of-freedom factor (t_{n-1} / t_{n-H})^2 (n labelled points, H strata that
+// count, t the 97.5 % point of Student's t). Where SE is 0 but the figure
+// rests on a sample (every point of the domain agrees), n_eff is the
+// domain's size as the strata weigh it, Kish's (sum w)^2 / sum w^2 with
+// w = N_h / n_h (the number of points where the weights are equal), so the
+// interval is never of zero width; a census has SE 0 and the interval
+// [value, value]. The interval lies in 0..1; areas in pixels and hectares
+// are the area share's interval scaled.
 struct Estimate {
   std::optional<double> value;
   std::optional<double> se;
-  std::optional<double> Low() const;   // value - 1.96 se
-  std::optional<double> High() const;  // value + 1.96 se
+  std::optional<double> low, high;
+  std::optional<double> Low() const { return low; }
+  std::optional<double> High() const { return high; }
 };
 
 struct CategoryEstimate {
@@ -64,6 +78,7 @@ struct CategoryEstimate {
 struct EstimateNotes {
   int labelled = 0;    // points used
   int unlabelled = 0;  // points left out: no reference yet
+  int unsure = 0;      // points left out: labelled "?" (cannot tell)
   // Strata (codes) with points in the file but fewer than 2 labelled ones,
   // that are not labelled whole: their variance cannot be estimated.
   std::vector<int> fewerThanTwo;
@@ -95,5 +110,13 @@ struct PointEstimates {
 PointEstimates EstimateFromPoints(const PointsFile& points, const BandPlane& map,
                                   std::optional<double> hectaresPerPixel = std::nullopt,
                                   FinitePopulation fpc = FinitePopulation::Corrected);
+
+// The 97.5 % point of Student's t with df degrees of freedom; infinity
+// where df < 1.
+double StudentT975(int df);
+
+// Wilson's (1927) 95 % score interval for a proportion p from n trials (n
+// need not be whole; n > 0), within 0..1.
+std::pair<double, double> WilsonInterval(double p, double n);
 
 }  // namespace quelvo::checkpoints

@@ -71,8 +71,11 @@ TEST(Estimates, TwoStrataWorkedOnPaper) {
   const PointEstimates e = EstimateFromPoints(c.file, c.map, 0.09, FinitePopulation::Ignored);
   EXPECT_NEAR(*e.overall.value, 5.0 / 16, kTight);
   EXPECT_NEAR(*e.overall.se, std::sqrt(31.0 / 768), kTight);
-  EXPECT_NEAR(*e.overall.Low(), 5.0 / 16 - 1.96 * std::sqrt(31.0 / 768), kTight);
-  EXPECT_NEAR(*e.overall.High(), 5.0 / 16 + 1.96 * std::sqrt(31.0 / 768), kTight);
+  // The interval: n_eff = (5/16)(11/16) / (31/768) = 165/31, times
+  // (t_7 / t_6)^2 = (2.364624 / 2.446912)^2 (8 points, 2 strata), in Wilson's
+  // interval: 0.077473 .. 0.711004.
+  EXPECT_NEAR(*e.overall.Low(), 0.077473, 2e-6);
+  EXPECT_NEAR(*e.overall.High(), 0.711004, 2e-6);
   const CategoryEstimate& one = e.categories[1];
   EXPECT_NEAR(*one.users.value, 1.0 / 3, kTight);
   EXPECT_NEAR(*one.users.se, std::sqrt(1.0 / 18), kTight);
@@ -242,6 +245,98 @@ TEST(Estimates, SaysWhatTheFiguresDoNotRestOn) {
   EXPECT_FALSE(n.proportion[0][0]);
   EXPECT_FALSE(n.categories[0].areaShare.value);
   EXPECT_EQ(n.categories[0].mappedPixels, kScenePixels);
+}
+
+TEST(Estimates, StudentsTAndWilsonsInterval) {
+  // Student's t, 97.5 % points from the tables.
+  for (const auto& [df, t] : std::vector<std::pair<int, double>>{{1, 12.706205},
+                                                                 {2, 4.302653},
+                                                                 {3, 3.182446},
+                                                                 {6, 2.446912},
+                                                                 {7, 2.364624},
+                                                                 {30, 2.042272},
+                                                                 {299, 1.967930}})
+    EXPECT_NEAR(StudentT975(df), t, 2e-6) << df;
+  EXPECT_TRUE(std::isinf(StudentT975(0)));
+  // Wilson at p = 1 from n: n / (n + 1.96^2) .. 1; at 0: 0 .. 1.96^2 / (n + 1.96^2).
+  EXPECT_NEAR(WilsonInterval(1, 4).first, 4 / (4 + 1.96 * 1.96), kTight);
+  EXPECT_EQ(WilsonInterval(1, 4).second, 1);
+  EXPECT_EQ(WilsonInterval(0, 4).first, 0);
+  EXPECT_NEAR(WilsonInterval(0, 4).second, 1.96 * 1.96 / (4 + 1.96 * 1.96), kTight);
+}
+
+// The 95 % intervals' ends for small labelled sets, worked by hand (Wilson's
+// interval with Korn and Graubard's effective sample size, the t values of
+// the tables); no correction for the finite population.
+TEST(Estimates, IntervalsOfSmallLabelledSetsStayInRangeAndAreNeverOfZeroWidth) {
+  using Pick = const Estimate& (*)(const PointEstimates&);
+  struct Row {
+    const char* what;
+    std::array<std::int64_t, kCodes> strata;
+    std::vector<Given> points;
+    Pick figure;
+    double value, low, high;
+  };
+  const Pick overall = [](const PointEstimates& e) -> const Estimate& { return e.overall; };
+  const Pick users2 = [](const PointEstimates& e) -> const Estimate& {
+    return e.categories[2].users;
+  };
+  const Pick producers1 = [](const PointEstimates& e) -> const Estimate& {
+    return e.categories[1].producers;
+  };
+  const Pick share1 = [](const PointEstimates& e) -> const Estimate& {
+    return e.categories[1].areaShare;
+  };
+  const Pick share3 = [](const PointEstimates& e) -> const Estimate& {
+    return e.categories[3].areaShare;
+  };
+  const std::vector<Given> fourAgree{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+  // Of 5 points one is mapped 2 (and is 2): user's accuracy of 2 rests on it.
+  const std::vector<Given> onePoint{{1, 1, 1}, {1, 1, 1}, {1, 2, 2}, {1, 1, 1}, {1, 1, 1}};
+  // Stratum 1 (100 pixels): one agrees, one not; stratum 2 (300): both agree.
+  // O = 1/4 * 1/2 + 3/4 = 7/8; V = (1/16)(1/2)/2 = 1/64, SE 1/8; n_eff = (7/8)(1/8)/(1/64) = 7,
+  // times (t_3 / t_2)^2 = (3.182446 / 4.302653)^2 = 0.547078: 3.829548.
+  const std::vector<Given> strataOfTwo{{1, 1, 1}, {1, 1, 2}, {2, 2, 2}, {2, 2, 2}};
+  const std::vector<Row> rows{
+      // All agree: SE 0; n_eff is the 4 points (equal weights): 4 / (4 + 1.96^2) .. 1.
+      {"all agree, overall", {0, 1000}, fourAgree, overall, 1, 0.510100, 1},
+      {"all agree, producer's", {0, 1000}, fourAgree, producers1, 1, 0.510100, 1},
+      {"all agree, area share 1", {0, 1000}, fourAgree, share1, 1, 0.510100, 1},
+      // An estimate at 0: 0 .. 1.96^2 / (4 + 1.96^2).
+      {"all agree, area share 3", {0, 1000}, fourAgree, share3, 0, 0, 0.489900},
+      // One point: 1 / (1 + 1.96^2) .. 1 (5 points, 1 stratum: the factor is 1).
+      {"one point", {0, 1000}, onePoint, users2, 1, 0.206543, 1},
+      {"a stratum of 2", {0, 100, 300}, strataOfTwo, overall, 0.875, 0.387138, 0.987272},
+  };
+  for (const Row& r : rows) {
+    const Case c = Make(r.strata, r.points);
+    const PointEstimates e = EstimateFromPoints(c.file, c.map, 0.09, FinitePopulation::Ignored);
+    const Estimate& x = r.figure(e);
+    EXPECT_NEAR(*x.value, r.value, kTight) << r.what;
+    EXPECT_NEAR(*x.Low(), r.low, 2e-6) << r.what;
+    EXPECT_NEAR(*x.High(), r.high, 2e-6) << r.what;
+    EXPECT_LT(*x.Low(), *x.High()) << r.what;
+  }
+  // Areas are the share's interval scaled: 0 .. 0.489900 of the 1000 pixels
+  // the stratum covers, and in hectares.
+  const Case c = Make({0, 1000}, fourAgree);
+  const PointEstimates e = EstimateFromPoints(c.file, c.map, 0.09);
+  EXPECT_EQ(*e.categories[3].areaPixels.Low(), 0);
+  EXPECT_NEAR(*e.categories[3].areaPixels.High(), 489.900, 1e-3);
+  EXPECT_NEAR(*e.categories[3].areaHectares.High(), 489.900 * 0.09, 1e-4);
+  EXPECT_NEAR(*e.categories[1].areaPixels.Low(), 510.100, 1e-3);
+  EXPECT_EQ(*e.categories[1].areaPixels.High(), 1000);
+
+  // A census rests on no sample: its interval is the value.
+  const Case census = Make({0, 2, 2}, {{1, 1, 1}, {1, 2, 1}, {2, 2, 2}, {2, 2, 2}});
+  const PointEstimates f = EstimateFromPoints(census.file, census.map);
+  EXPECT_EQ(*f.overall.Low(), 0.75);
+  EXPECT_EQ(*f.overall.High(), 0.75);
+  EXPECT_EQ(*f.categories[1].producers.Low(), 0.5);
+  // Where the standard error is undefined (one labelled point of 100), so
+  // is the interval.
+  const Case single = Make({0, 100}, {{1, 1, 1}});
+  EXPECT_FALSE(EstimateFromPoints(single.file, single.map).overall.Low());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "checkpoints/reference.h"
 #include "scene/command.h"
 #include "scene/magnifier.h"
 #include "scene/modal.h"
@@ -103,7 +104,7 @@ TfrmLabelPoints::TfrmLabelPoints(Modal& modal, KanaWidth width, FileDialogState&
   auto* codes = new QVBoxLayout;
   codes->setSpacing(4);
   auto* question = label("lblQuestion");
-  question->setText(K("この点の土地被覆は？（キー 1～6、0）"));
+  question->setText(K("この点の土地被覆は？（キー 1～6、0、?）"));
   codes->addWidget(question);
   for (int k = 1; k <= kCodes; ++k) {
     const int code = k % kCodes;  // 1..6, then 0
@@ -116,6 +117,15 @@ TfrmLabelPoints::TfrmLabelPoints(Modal& modal, KanaWidth width, FileDialogState&
     btnCodes[static_cast<std::size_t>(code)] = button;
     codes->addWidget(button);
   }
+  // Unsure is not "none of the six": the point is left out of the estimates
+  // and counted, not scored as an error of the map.
+  btnUnsure = new QPushButton(K("?  わからない（推定から外す）"), this);
+  btnUnsure->setObjectName(QStringLiteral("btnUnsure"));
+  btnUnsure->setAutoDefault(false);
+  btnUnsure->setMinimumHeight(26);
+  btnUnsure->setStyleSheet(QStringLiteral("text-align: left; padding-left: 6px;"));
+  connect(btnUnsure, &QPushButton::clicked, this, &TfrmLabelPoints::GiveUnsure);
+  codes->addWidget(btnUnsure);
   codes->addStretch(1);
 
   const auto button = [this](const char* name, const QString& text) {
@@ -188,7 +198,7 @@ void TfrmLabelPoints::Start(const Bitmap& composite, const CategoryLook& look, c
   for (int code = 0; code < kCodes; ++code) {
     QPushButton* b = btnCodes[static_cast<std::size_t>(code)];
     b->setIcon(code == 0 ? QIcon() : ColorChip(look.colors[static_cast<std::size_t>(code)]));
-    b->setText(code == 0 ? QStringLiteral("0  どれでもない／わからない")
+    b->setText(code == 0 ? QStringLiteral("0  どれでもない（6 つのどれでもない被覆）")
                          : QStringLiteral("%1  %2").arg(code).arg(
                                look.names[static_cast<std::size_t>(code)]));
   }
@@ -202,15 +212,19 @@ int TfrmLabelPoints::NextUnlabelled(int after) const {
   for (int i = 1; i <= n; ++i) {
     const int index = ((after + i) % n + n) % n;
     if (index == after) continue;
-    if (!file_.points[static_cast<std::size_t>(index)].reference) return index;
+    const CheckPoint& p = file_.points[static_cast<std::size_t>(index)];
+    if (!p.reference && !p.unsure) return index;
   }
   return -1;
 }
 
 void TfrmLabelPoints::ShowPoint() {
   const int n = static_cast<int>(file_.points.size());
-  lblProgress->setText(QStringLiteral("%1 / %2").arg(file_.Labelled()).arg(n));
+  const int unsure = file_.Unsure();
+  lblProgress->setText(QStringLiteral("%1 / %2").arg(file_.Labelled() + unsure).arg(n) +
+                       (unsure > 0 ? QStringLiteral("（? %1）").arg(unsure) : QString()));
   for (QPushButton* b : btnCodes) b->setEnabled(n > 0);
+  btnUnsure->setEnabled(n > 0);
   btnBack->setEnabled(n > 1);
   btnNext->setEnabled(n > 1);
   btnSkip->setEnabled(n > 1);
@@ -229,9 +243,11 @@ void TfrmLabelPoints::ShowPoint() {
   if (p.reference) {
     const int code = *p.reference;
     state = code == 0
-                ? K("判読済み: 0 どれでもない／わからない")
+                ? K("判読済み: 0 どれでもない")
                 : K("判読済み: %1 %2").arg(code).arg(look_.names[static_cast<std::size_t>(code)]);
     state += K("（別のボタンで直せます）");
+  } else if (p.unsure) {
+    state = K("判読済み: ? わからない（推定から外します。別のボタンで直せます）");
   } else {
     state = K("まだ判読していません。");
   }
@@ -257,12 +273,18 @@ void TfrmLabelPoints::GiveLabel(int code) {
   RunCommand(modal_, this, width_, [this, code] {
     if (file_.points.empty()) return;
     CheckPoint& p = file_.points[static_cast<std::size_t>(current_)];
-    const std::optional<int> before = p.reference;
-    p.reference = code;
+    const CheckPoint before = p;
+    if (code >= 0) {
+      p.reference = code;
+      p.unsure = false;
+    } else {
+      p.reference.reset();
+      p.unsure = true;
+    }
     try {
       Write();
     } catch (...) {
-      p.reference = before;
+      p = before;
       ShowPoint();
       throw;
     }
@@ -278,7 +300,15 @@ void TfrmLabelPoints::keyPressEvent(QKeyEvent* event) {
     GiveLabel(key - Qt::Key_0);
     return;
   }
+  if (key == Qt::Key_Question) {
+    GiveUnsure();
+    return;
+  }
   QDialog::keyPressEvent(event);
+}
+
+void TfrmLabelPoints::GiveUnsure() {
+  GiveLabel(-1);
 }
 
 void TfrmLabelPoints::BackClick() {
@@ -311,7 +341,8 @@ void TfrmLabelPoints::FillFromReferenceClick() {
     if (!modal_.openFile(this, referenceDialog_)) return;
     auto reference = std::make_unique<BandPlane>();
     HeaderBytes header{};
-    // The same gate as quelvo-points label: a whole band file of the points' scene.
+    // The same gate as quelvo-points label: a whole band file of the points' scene,
+    // and one that can be a reference at all.
     try {
       ReadReferenceFor(file_, QFile::encodeName(path_).toStdString(),
                        OpenedFileBytes(referenceDialog_.fileName), header, *reference);
@@ -320,12 +351,21 @@ void TfrmLabelPoints::FillFromReferenceClick() {
       modal_.error(this, ReferenceFileMessage(error, width_));
       return;
     }
-    if (file_.Labelled() > 0 &&
-        !modal_.question(this, K("すでにある判読をすべて参照データのコードで置き換えます。"
-                                 "よろしいですか？")))
+    if (const auto fault = ReferenceFaultOf(*reference)) {
+      SetBusyCursor(false);
+      modal_.error(this, ReferenceFaultMessage(width_, *fault, referenceDialog_.fileName));
       return;
+    }
+    // No label lost without being told: hand labels are replaced only when
+    // the teacher says so, with their number named.
+    const int hand = HandLabels(file_);
+    const bool replace =
+        hand > 0 && modal_.question(this, K("判読済みの %1 点があります。これも参照データのコードで"
+                                            "置き換えますか？\n「いいえ」なら、まだ判読していない"
+                                            "点だけを埋めます。")
+                                              .arg(hand));
     const PointsFile before = file_;
-    LabelFromReference(file_, *reference);
+    LabelFromReference(file_, *reference, replace);
     try {
       Write();
     } catch (...) {

@@ -3,7 +3,8 @@
 // the point is never shown). For the point, a magnified view of the
 // composite around it (the display ranges the window shows), where it lies
 // in the scene, and a button per category with its colour and name (keys
-// 1..6) and one for none of them (key 0). Every label given is written to
+// 1..6), one for none of them (key 0) and one for unsure (key ?, written
+// "?", left out of the estimates). Every label given is written to
 // the file at once, carefully, so that nothing is lost when the program
 // ends; a half-labelled file opens at its first unlabelled point. A teacher
 // can fill every label from a reference band file instead.
@@ -58,10 +59,15 @@ class TfrmLabelPoints : public QDialog {
   // next unlabelled point after it comes (the file's order, from its start
   // again after the last). A failed write takes the label back.
   void GiveLabel(int code);
+  // The point shown is labelled "?" (unsure): left out of the estimates.
+  void GiveUnsure();
   void BackClick();  // the point before in the file's order
   void NextClick();  // the point after
   void SkipClick();  // the next unlabelled point, this one left unlabelled
-  // Every label from a reference band file: 1..6 kept, any other code 0.
+  // The labels from a reference band file (1..6 kept, any other code 0): of
+  // the points not labelled yet, and of the hand-labelled ones too when the
+  // teacher answers yes to the question naming their number. A file that
+  // cannot be a reference is refused.
   void FillFromReferenceClick();
 
   const PointsFile& file() const { return file_; }
@@ -73,6 +79,7 @@ class TfrmLabelPoints : public QDialog {
   PictureWidget* imgMagnified = nullptr;
   PictureWidget* imgOverview = nullptr;
   std::array<QPushButton*, kCodes> btnCodes{};  // by code; 0 is "none of them"
+  QPushButton* btnUnsure = nullptr;             // "?": cannot tell
   QPushButton* btnBack = nullptr;
   QPushButton* btnNext = nullptr;
   QPushButton* btnSkip = nullptr;

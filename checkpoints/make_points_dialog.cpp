@@ -203,6 +203,37 @@ void TfrmMakePoints::Start(const BandPlane& map, const HeaderBytes& header,
   UpdatePlan();
 }
 
+void TfrmMakePoints::Restore(const MakePointsEntries& e) {
+  filling_ = true;
+  (e.target ? rdoTarget : rdoTotal)->setChecked(true);
+  edtTotal->setText(e.total);
+  edtTarget->setText(e.targetSe);
+  edtUsers->setText(e.users);
+  edtMinimum->setText(e.minimum);
+  edtSeed->setText(e.seed);
+  chkUsersPerClass->setChecked(e.usersPerClass);
+  for (int code = 0; code < kCodes; ++code)
+    if (QTableWidgetItem* item = grdPlan->item(RowOfCode(code), kUsersColumn))
+      item->setText(e.classUsers[static_cast<std::size_t>(code)]);
+  filling_ = false;
+  UpdatePlan();
+}
+
+MakePointsEntries TfrmMakePoints::Entries() const {
+  MakePointsEntries e;
+  e.target = rdoTarget->isChecked();
+  e.total = edtTotal->text();
+  e.targetSe = edtTarget->text();
+  e.users = edtUsers->text();
+  e.minimum = edtMinimum->text();
+  e.seed = edtSeed->text();
+  e.usersPerClass = chkUsersPerClass->isChecked();
+  for (int code = 0; code < kCodes; ++code)
+    if (const QTableWidgetItem* item = grdPlan->item(RowOfCode(code), kUsersColumn))
+      e.classUsers[static_cast<std::size_t>(code)] = item->text();
+  return e;
+}
+
 std::optional<SampleSettings> TfrmMakePoints::Settings() {
   SampleSettings s;
   QString problem;

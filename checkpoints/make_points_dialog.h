@@ -30,6 +30,15 @@ struct FileDialogState;
 
 namespace checkpoints {
 
+// What was typed in the dialog, kept by the window for the run so that the
+// dialog opens again with the same settings and seed.
+struct MakePointsEntries {
+  bool target = false;
+  QString total, targetSe, users, minimum, seed;
+  bool usersPerClass = false;
+  std::array<QString, kCodes> classUsers;  // by code
+};
+
 class TfrmMakePoints : public QDialog {
   Q_OBJECT
  public:
@@ -41,6 +50,9 @@ class TfrmMakePoints : public QDialog {
   // The map the points are drawn from (its codes 0..6) and the header of the
   // scene's first band, which the file names the scene by.
   void Start(const BandPlane& map, const HeaderBytes& header, const CategoryLook& look);
+  // The entries of an earlier showing (after Start); and the entries now.
+  void Restore(const MakePointsEntries& entries);
+  MakePointsEntries Entries() const;
 
   // The settings as typed; none with the reason shown when they cannot be used.
   std::optional<SampleSettings> Settings();

@@ -63,7 +63,8 @@ QString Pixels(std::optional<double> v) {
 
 QString EstimateText(const Estimate& e, int decimals) {
   if (!e.value) return QStringLiteral("—");
-  return Decimal(e.value, decimals) + QStringLiteral(" ± ") + Decimal(e.se, decimals);
+  return Decimal(e.value, decimals) + QStringLiteral(" (SE ") + Decimal(e.se, decimals) +
+         QLatin1Char(')');
 }
 
 QString IntervalText(const Estimate& e, int decimals) {
@@ -102,17 +103,17 @@ TfrmPointEstimates::TfrmPointEstimates(KanaWidth width, QWidget* parent)
 
   grdAccuracy = Table(this, "grdAccuracy", kCodes, 6);
   grdAccuracy->setHorizontalHeaderLabels(
-      {QStringLiteral("利用者精度 ± 標準誤差"), QStringLiteral("95% 区間"),
-       QStringLiteral("生産者精度 ± 標準誤差"), QStringLiteral("95% 区間"), K("点（マップ）"),
+      {QStringLiteral("利用者精度 (SE 標準誤差)"), QStringLiteral("95% 区間"),
+       QStringLiteral("生産者精度 (SE 標準誤差)"), QStringLiteral("95% 区間"), K("点（マップ）"),
        QStringLiteral("点（判読）")});
   tabPages->addTab(grdAccuracy, QStringLiteral("精度(&1)"));
 
   auto* areaPage = new QWidget;
   grdArea = Table(areaPage, "grdArea", kCodes + 1, 8);
   grdArea->setHorizontalHeaderLabels(
-      {K("マップの画素数"), QStringLiteral("推定面積の割合 ± 標準誤差"), QStringLiteral("95% 区間"),
-       QStringLiteral("推定画素数 ± 標準誤差"), QStringLiteral("95% 区間"), K("マップ (ha)"),
-       QStringLiteral("推定 (ha) ± 標準誤差"), QStringLiteral("95% 区間 (ha)")});
+      {K("マップの画素数"), QStringLiteral("推定面積の割合 (SE)"), QStringLiteral("95% 区間"),
+       QStringLiteral("推定画素数 (SE)"), QStringLiteral("95% 区間"), K("マップ (ha)"),
+       QStringLiteral("推定 (ha) (SE)"), QStringLiteral("95% 区間 (ha)")});
   edtPixelSize = new QLineEdit(areaPage);
   edtPixelSize->setObjectName(QStringLiteral("edtPixelSize"));
   edtPixelSize->setMaximumWidth(80);
@@ -150,8 +151,10 @@ TfrmPointEstimates::TfrmPointEstimates(KanaWidth width, QWidget* parent)
   lblWhy->setText(
       K("画素を数えた面積はマップの誤りをそのまま含みますが、検証点からの推定は、判読で分かった"
         "誤りの向きと量で面積と精度を直します。点はシーンの一部を無作為に選んだものなので、"
-        "推定には幅があり（標準誤差と 95% 区間）、全体精度も対角の点の数の割合ではなく、"
-        "各層の面積で重み付けして求めます。"));
+        "推定には幅があり（SE は標準誤差、95% 区間は真の値を 100 回に 95 回ほど含む幅）、"
+        "全体精度も対角の点の数の割合ではなく、各層の面積で重み付けして求めます。"
+        "95% 区間は Wilson の区間に Korn と Graubard (1998) の有効標本数を使ったもので、"
+        "0～1 の外に出ず、点の判読がすべて一致しても幅を持ちます。"));
 
   btnOk = new QPushButton(QStringLiteral("OK"), this);
   btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -239,11 +242,11 @@ void TfrmPointEstimates::Fill() {
     t->setHorizontalHeaderItem(kCodes, new QTableWidgetItem(QStringLiteral("合計")));
   }
 
-  lblOverall->setText(
-      e.overall.value ? QStringLiteral("全体精度 %1（標準誤差）、95% 区間 %2　判読した %3 点から")
-                            .arg(EstimateText(e.overall), IntervalText(e.overall))
-                            .arg(n.labelled)
-                      : QStringLiteral("全体精度 —（判読した点がありません）"));
+  lblOverall->setText(e.overall.value
+                          ? QStringLiteral("全体精度 %1、95% 区間 %2　判読した %3 点から")
+                                .arg(EstimateText(e.overall), IntervalText(e.overall))
+                                .arg(n.labelled)
+                          : QStringLiteral("全体精度 —（判読した点がありません）"));
 
   // Accuracy by category, with the points behind each.
   std::array<int, kCodes> mapPoints{}, referencePoints{};
@@ -267,10 +270,11 @@ void TfrmPointEstimates::Fill() {
     grdArea->setItem(row, 0, Item(QString::number(ce.mappedPixels)));
     grdArea->setItem(row, 1, Item(EstimateText(ce.areaShare)));
     grdArea->setItem(row, 2, Item(IntervalText(ce.areaShare)));
-    grdArea->setItem(row, 3,
-                     Item(ce.areaPixels.value ? Pixels(ce.areaPixels.value) +
-                                                    QStringLiteral(" ± ") + Pixels(ce.areaPixels.se)
-                                              : QStringLiteral("—")));
+    grdArea->setItem(
+        row, 3,
+        Item(ce.areaPixels.value ? Pixels(ce.areaPixels.value) + QStringLiteral(" (SE ") +
+                                       Pixels(ce.areaPixels.se) + QLatin1Char(')')
+                                 : QStringLiteral("—")));
     grdArea->setItem(row, 4,
                      Item(ce.areaPixels.Low() && ce.areaPixels.High()
                               ? Pixels(ce.areaPixels.Low()) + QStringLiteral(" ～ ") +
@@ -320,7 +324,15 @@ void TfrmPointEstimates::Fill() {
   QStringList notes;
   notes << QStringLiteral("判読した %1 点を使いました。").arg(n.labelled);
   if (n.unlabelled > 0)
-    notes << QStringLiteral("まだ判読していない %1 点は使っていません。").arg(n.unlabelled);
+    notes << QStringLiteral(
+                 "まだ判読していない %1 点は使っていません。番号の順に判読していれば、"
+                 "判読した点も各層の無作為標本なので推定は正しく、幅が広いだけです。")
+                 .arg(n.unlabelled);
+  if (n.unsure > 0)
+    notes << QStringLiteral(
+                 "「わからない」(?) の %1 点は推定から外しました。見分けにくい点を外すと、"
+                 "マップが実際より良く見えることがあります。")
+                 .arg(n.unsure);
   const auto codes = [](const std::vector<int>& list) {
     QStringList s;
     for (int c : list) s << QString::number(c);

@@ -227,8 +227,13 @@ int PointsFile::Labelled() const {
       points.begin(), points.end(), [](const CheckPoint& p) { return p.reference.has_value(); }));
 }
 
+int PointsFile::Unsure() const {
+  return static_cast<int>(
+      std::count_if(points.begin(), points.end(), [](const CheckPoint& p) { return p.unsure; }));
+}
+
 int PointsFile::Unlabelled() const {
-  return static_cast<int>(points.size()) - Labelled();
+  return static_cast<int>(points.size()) - Labelled() - Unsure();
 }
 
 PointsFileError::PointsFileError(std::string file, int line, std::string reason)
@@ -333,10 +338,12 @@ PointsFile ParsePointsCsv(std::string_view bytes, const std::string& file) {
     p.stratum = static_cast<int>(number(kStratum, 0, kCodes - 1, "the codes 0..6"));
     p.stratumPixels = number(kStratumPixels, 1, kScenePixels, "1..204800 (the scene's pixels)");
     const std::string_view reference = field(index[kReference]);
-    if (!Trimmed(reference).empty())
-      p.reference = static_cast<int>(
-          number(kReference, 0, kCodes - 1,
-                 "the codes 0..6 (1..6 a category, 0 none of them, empty while not labelled)"));
+    if (Trimmed(reference) == "?")
+      p.unsure = true;
+    else if (!Trimmed(reference).empty())
+      p.reference = static_cast<int>(number(
+          kReference, 0, kCodes - 1,
+          "the codes 0..6 (1..6 a category, 0 none of them, ? unsure, empty while not labelled)"));
     // The further fields as they stand, one string for them all (a field a
     // line lacks is empty), so that many small fields cost what they take
     // in the file.
@@ -418,7 +425,7 @@ std::string PointsCsv(const PointsFile& file) {
     csv += std::to_string(p.number) + ',' + std::to_string(p.column) + ',' +
            std::to_string(p.line) + ',' + std::to_string(p.stratum) + ',' +
            std::to_string(p.stratumPixels) + ',' +
-           (p.reference ? std::to_string(*p.reference) : std::string());
+           (p.reference ? std::to_string(*p.reference) : std::string(p.unsure ? "?" : ""));
     if (file.scene) csv += ',' + Quoted(*file.scene);
     if (!file.furtherColumns.empty()) {
       // A point made here has no further fields yet: empty ones.
@@ -499,11 +506,21 @@ void ReadReferenceFor(const PointsFile& points, const std::string& pointsName,
                             " differ); nothing written");
 }
 
-void LabelFromReference(PointsFile& file, const BandPlane& reference) {
+Filled LabelFromReference(PointsFile& file, const BandPlane& reference, bool replace) {
+  Filled f;
   for (CheckPoint& p : file.points) {
+    const bool hand = p.reference || p.unsure;
+    if (hand && !replace) continue;
+    ++(hand ? f.replaced : f.filled);
     const int code = reference.at(p.column, p.line);
     p.reference = code >= 1 && code <= 6 ? code : 0;
+    p.unsure = false;
   }
+  return f;
+}
+
+int HandLabels(const PointsFile& file) {
+  return file.Labelled() + file.Unsure();
 }
 
 std::optional<double> PixelHectares(double pixelMetres, const HeaderBytes& header) {

@@ -9,7 +9,8 @@
 // drawn from at that pixel; stratum_pixels: how many pixels that map gives
 // the stratum's code (the same on every point of the stratum); reference: the
 // cover read by eye, 1..6 the six categories, 0 none of them (cloud, shadow,
-// another cover, cannot tell), empty while unlabelled. scene (optional) names
+// another cover), ? unsure (looked at, cannot tell: left out of the
+// estimates and counted), empty while unlabelled. scene (optional) names
 // the scene the points belong to, from the header of the map they were drawn
 // from (see SceneTag); further columns (a note, who labelled it) are kept as
 // they are when the file is rewritten.
@@ -41,11 +42,12 @@ struct CheckPoint {
   int line = 0;                    // 1..400
   int stratum = 0;                 // 0..6
   std::int64_t stratumPixels = 0;  // 1..204800
-  std::optional<int> reference;    // 0..6; none while unlabelled
+  std::optional<int> reference;    // 0..6; none while unlabelled or unsure
   // The further columns' fields as they stand in the file (quotes included),
   // one per further column of the header, joined by commas: "note,ana" for
   // the columns note and who. Empty on a point not read from a file.
   std::string further;
+  bool unsure = false;  // "?": no reference, but looked at
   friend bool operator==(const CheckPoint&, const CheckPoint&) = default;
 };
 
@@ -58,7 +60,8 @@ struct PointsFile {
   friend bool operator==(const PointsFile&, const PointsFile&) = default;
 
   int Labelled() const;    // points with a reference
-  int Unlabelled() const;  // points without one
+  int Unsure() const;      // points labelled "?"
+  int Unlabelled() const;  // points with neither
 };
 
 // A file that is not a points file. what() is "FILE: line N: REASON" (or
@@ -128,10 +131,17 @@ void ReadWholeBand(const std::string& path, HeaderBytes& header, BandPlane& plan
 void ReadReferenceFor(const PointsFile& points, const std::string& pointsName,
                       const std::string& path, HeaderBytes& header, BandPlane& plane);
 
-// Fills every point's reference from a reference band file: codes 1..6 are
-// kept, every other code (0, cloud 7, shadow 8, ...) becomes 0. Earlier
-// labels are replaced.
-void LabelFromReference(PointsFile& file, const BandPlane& reference);
+// Fills the references of the unlabelled points from a reference band file
+// (with replace, of every point: hand labels and "?" too): codes 1..6 are
+// kept, every other code (0, cloud 7, shadow 8, ...) becomes 0.
+struct Filled {
+  int filled = 0;    // points that had no label
+  int replaced = 0;  // hand labels (and "?") replaced
+};
+Filled LabelFromReference(PointsFile& file, const BandPlane& reference, bool replace = false);
+
+// The hand labels (and "?") a fill with replace would replace.
+int HandLabels(const PointsFile& file);
 
 // The pixel size in hectares: (metres * thinning)^2 / 10000, the thinning
 // read from the header (a blank or unreadable thinning counts as 1). None for

@@ -210,9 +210,46 @@ TEST(PointsFile, LabelsFromAReferenceKeepingOnlyTheSixCategories) {
   BandPlane reference;
   const int codes[] = {3, 0, 7, 8};
   for (int k = 0; k < 4; ++k) reference.at(k + 1, 1) = static_cast<std::uint8_t>(codes[k]);
-  LabelFromReference(file, reference);
+  // Every point has a hand label (5): only --replace replaces them.
+  const Filled replaced = LabelFromReference(file, reference, true);
+  EXPECT_EQ(replaced.replaced, 4);
   EXPECT_EQ(file.points[0].reference, 3);
   for (int k = 1; k < 4; ++k) EXPECT_EQ(file.points[k].reference, 0);
+}
+
+// No label lost: a fill takes only the points without a label; a hand label
+// and "?" stay unless replaced, and "?" is read and written as such.
+TEST(PointsFile, FillsOnlyUnlabelledPointsAndKeepsUnsure) {
+  const PointsFile file = ParsePointsCsv(
+      "point,column,line,stratum,stratum_pixels,reference\n"
+      "1,1,1,1,10,2\n2,2,1,1,10,?\n3,3,1,1,10,\n4,4,1,1,10, ? \n",
+      "p.csv");
+  EXPECT_EQ(file.Labelled(), 1);
+  EXPECT_EQ(file.Unsure(), 2);
+  EXPECT_EQ(file.Unlabelled(), 1);
+  EXPECT_TRUE(file.points[1].unsure);
+  EXPECT_FALSE(file.points[1].reference);
+  EXPECT_EQ(HandLabels(file), 3);
+  EXPECT_NE(PointsCsv(file).find("\n2,2,1,1,10,?\n"), std::string::npos);
+  EXPECT_EQ(ParsePointsCsv(PointsCsv(file), "again.csv"), file);
+
+  BandPlane reference;
+  for (int k = 1; k <= 4; ++k) reference.at(k, 1) = 4;
+  PointsFile fill = file;
+  const Filled f = LabelFromReference(fill, reference);
+  EXPECT_EQ(f.filled, 1);
+  EXPECT_EQ(f.replaced, 0);
+  EXPECT_EQ(fill.points[0].reference, 2);
+  EXPECT_TRUE(fill.points[1].unsure);
+  EXPECT_EQ(fill.points[2].reference, 4);
+  PointsFile all = file;
+  const Filled g = LabelFromReference(all, reference, true);
+  EXPECT_EQ(g.filled, 1);
+  EXPECT_EQ(g.replaced, 3);
+  for (const CheckPoint& p : all.points) {
+    EXPECT_EQ(p.reference, 4);
+    EXPECT_FALSE(p.unsure);
+  }
 }
 
 }  // namespace

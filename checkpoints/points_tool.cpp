@@ -9,11 +9,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 
+#include "checkpoints/parts.h"
 #include "checkpoints/points_file.h"
+#include "checkpoints/reference.h"
 #include "checkpoints/sampling.h"
 #include "scene/errors.h"
 #include "scene/file_read.h"
@@ -223,11 +226,14 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 int Label(const std::vector<std::string>& args, std::ostream& out) {
   std::vector<std::string> files;
   std::optional<std::string> from;
+  bool replace = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--from" || a.rfind("--from=", 0) == 0) {
       from = OptionValue(args, i, "--from");
       if (from->empty()) throw UsageError{"--from needs a file name"};
+    } else if (a == "--replace") {
+      replace = true;
     } else if (a.size() > 1 && a[0] == '-') {
       throw UsageError{"unknown option " + a};
     } else {
@@ -251,17 +257,124 @@ int Label(const std::vector<std::string>& args, std::ostream& out) {
   } catch (const PointsFileError& e) {
     throw FileFailure{*from, e.reason()};
   }
-  const int before = points.Labelled();
-  LabelFromReference(points, *reference.plane);
+  if (const auto fault = ReferenceFaultOf(*reference.plane)) {
+    throw FileFailure{*from, ReferenceFaultText(*fault) + "; nothing written"};
+  }
+  const PointsFile before = points;
+  const Filled f = LabelFromReference(points, *reference.plane, replace);
   int none = 0;
-  for (const CheckPoint& p : points.points) none += *p.reference == 0;
-  Write(path, points);
-  out << ControlsEscaped(path) << ": " << points.points.size()
-      << (points.points.size() == 1 ? " point" : " points") << " labelled from "
-      << ControlsEscaped(*from);
+  for (std::size_t k = 0; k < points.points.size(); ++k)
+    none += points.points[k].reference == 0 && points.points[k] != before.points[k];
+  if (f.filled + f.replaced > 0) Write(path, points);
+  const int labelled = f.filled + f.replaced;
+  out << ControlsEscaped(path) << ": " << labelled << (labelled == 1 ? " point" : " points")
+      << " labelled from " << ControlsEscaped(*from);
   if (none > 0) out << " (" << none << " read as 0: codes outside 1..6)";
-  if (before > 0) out << "; " << before << " earlier labels replaced";
+  if (f.replaced > 0) out << "; " << f.replaced << " earlier labels replaced (--replace)";
+  const int kept = HandLabels(points) - f.filled - (replace ? f.replaced : 0);
+  if (!replace && kept > 0)
+    out << "; " << kept << " points already labelled kept (--replace replaces them)";
   out << '\n';
+  return 0;
+}
+
+PointsFile ReadPoints(const std::string& path) {
+  try {
+    return ReadPointsFile(path);
+  } catch (const PointsFileError& e) {
+    throw FileFailure{
+        path, e.line() > 0 ? "line " + std::to_string(e.line()) + ": " + e.reason() : e.reason()};
+  }
+}
+
+// P.csv's part k: P-k.csv beside it.
+std::string PartPath(const std::string& path, int k) {
+  const std::filesystem::path p(path);
+  return (p.parent_path() / (p.stem().string() + "-" + std::to_string(k) + p.extension().string()))
+      .string();
+}
+
+int Split(const std::vector<std::string>& args, std::ostream& out) {
+  std::vector<std::string> files;
+  std::optional<std::int64_t> parts;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--parts" || a.rfind("--parts=", 0) == 0) {
+      parts = WholeOption("--parts", OptionValue(args, i, "--parts"), 2, kScenePixels);
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw UsageError{"unknown option " + a};
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 1) throw UsageError{"split: one points file"};
+  if (!parts) throw UsageError{"split: --parts K is missing"};
+  const std::string& path = files.front();
+  const PointsFile points = ReadPoints(path);
+  if (*parts > static_cast<std::int64_t>(points.points.size()))
+    throw FileFailure{path, "has " + std::to_string(points.points.size()) + " points, fewer than " +
+                                std::to_string(*parts) + " parts"};
+  const std::vector<PointsFile> split = SplitPoints(points, static_cast<int>(*parts));
+  // All the parts or none; an existing part (its labels) is never replaced.
+  WriteSet set(ExistingTarget::Refuse);
+  for (std::size_t k = 0; k < split.size(); ++k) {
+    const std::string part = PartPath(path, static_cast<int>(k + 1));
+    try {
+      set.Add(part, PointsCsv(split[k]));
+    } catch (const FileWriteError& e) {
+      throw FileFailure{part, e.code() == EEXIST
+                                  ? "exists; nothing written (its labels would be lost)"
+                                  : "cannot be written: " + ReasonText(e.code())};
+    }
+  }
+  try {
+    set.Commit();
+  } catch (const FileWriteError& e) {
+    throw FileFailure{e.path(), e.code() == EEXIST
+                                    ? "exists; nothing written (its labels would be lost)"
+                                    : "cannot be written: " + ReasonText(e.code())};
+  }
+  out << path << ": " << points.points.size() << " points split into " << split.size() << " parts:";
+  for (std::size_t k = 0; k < split.size(); ++k)
+    out << (k ? ", " : " ") << PartPath(path, static_cast<int>(k + 1)) << " ("
+        << split[k].points.size() << ")";
+  out << '\n';
+  return 0;
+}
+
+int Merge(const std::vector<std::string>& args, std::ostream& out) {
+  std::vector<std::string> files;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i].size() > 1 && args[i][0] == '-') throw UsageError{"unknown option " + args[i]};
+    files.push_back(args[i]);
+  }
+  if (files.size() < 2) throw UsageError{"merge: the points file and at least one part"};
+  const std::string& path = files.front();
+  PointsFile points = ReadPoints(path);
+  std::vector<PointsFile> parts;
+  const std::vector<std::string> names(files.begin() + 1, files.end());
+  for (const std::string& name : names) parts.push_back(ReadPoints(name));
+  MergeResult result;
+  try {
+    result = MergeParts(points, parts, names, path);
+  } catch (const PartMismatch& e) {
+    throw FileFailure{path, std::string(e.what()) + "; nothing written"};
+  }
+  if (result.taken > 0) Write(path, points);
+  out << path << ": " << result.taken << (result.taken == 1 ? " label" : " labels")
+      << " taken from " << parts.size() << (parts.size() == 1 ? " part" : " parts") << "; "
+      << points.Labelled() << " of " << points.points.size() << " points labelled, "
+      << points.Unsure() << " unsure\n";
+  if (!result.conflicts.empty()) {
+    out << "  " << result.conflicts.size()
+        << (result.conflicts.size() == 1 ? " point labelled differently, left as it was:\n"
+                                         : " points labelled differently, left as they were:\n");
+    for (const LabelConflict& c : result.conflicts) {
+      out << "  point " << c.number << " (column " << c.column << ", line " << c.line << "):";
+      for (std::size_t k = 0; k < c.labels.size(); ++k) out << (k ? ", " : " ") << c.labels[k];
+      out << '\n';
+    }
+  }
   return 0;
 }
 
@@ -270,7 +383,9 @@ int Label(const std::vector<std::string>& args, std::ostream& out) {
 std::string PointsHelpText() {
   return R"(Usage: quelvo-points make MAP --out POINTS.csv [--total N | --target-se S
                          [--users-accuracy U[,U...]]] [--min-per-class M] [--seed K] [--force]
-       quelvo-points label POINTS.csv --from REFERENCE
+       quelvo-points label POINTS.csv --from REFERENCE [--replace]
+       quelvo-points split POINTS.csv --parts K
+       quelvo-points merge POINTS.csv PART.csv...
 
 Check points tell how good a category map of a real scene is, and how much of
 each cover there is, where no reference band file exists: pixels drawn at
@@ -283,8 +398,11 @@ least M points (--min-per-class, default 5; never fewer than 2, or all the
 class's pixels where it has fewer), the rest go to the classes in proportion
 to their pixels (shares rounded down, the points left over to the largest
 fractions). Within a class every pixel is equally likely and none is drawn
-twice. The points are numbered in a shuffled order, so that labelling them in
-order tells nothing of the map. The same map, settings and seed (--seed,
+twice. The points are numbered so that the first 2H hold 2 points of every
+class of 2 or more points (H such classes), the rest in a shuffled order:
+labelled in order, the estimates have standard errors after 2H points, and
+the labelled points of each class stay a simple random sample of it, so a
+partly labelled file gives valid (only wider) estimates. The same map, settings and seed (--seed,
 default 1) give the same points. POINTS.csv gets the columns
   point,column,line,stratum,stratum_pixels,reference,scene
 (reference empty: not labelled yet; scene: the map header's scene). An
@@ -298,10 +416,26 @@ existing POINTS.csv is replaced only with --force, as its labels would be lost.
                        or seven, for codes 0..6 (default 0.85)
 The number of points of each class is written to standard output.
 
-label: fills the reference of every point from REFERENCE, a band file of
-codes (sample_truth.dat of the sample scene, say): codes 1..6 are kept,
-every other code (0, cloud 7, shadow 8) becomes 0, none of the six. Earlier
-labels are replaced; the other columns are kept as they are.
+label: fills the reference of every point not labelled yet from REFERENCE,
+a band file of codes (sample_truth.dat of the sample scene, say): codes 1..6
+are kept, every other code (0, cloud 7, shadow 8) becomes 0, none of the six.
+Labels given by hand (and "?", unsure) are kept; --replace replaces them too
+and says how many. The other columns are kept as they are. A REFERENCE that
+cannot be one (more than 16 different values, as a band of levels has, or
+no pixel of 1..6) is refused and nothing is written.
+
+split: writes POINTS-1.csv ... POINTS-K.csv beside POINTS.csv, one for each
+student or group: disjoint, together every point, each a points file with
+every column; the points are dealt class by class in the file's order, so
+each part holds points of every class it can. An existing part is never
+replaced (nothing is written then).
+
+merge: brings the labels (and "?") of the parts back into POINTS.csv. A point
+not labelled there takes the label its parts give it; a point labelled
+differently in two parts (or in a part and POINTS.csv) is listed with its
+labels and left as it was. A part that does not belong to POINTS.csv (another
+scene, or a point POINTS.csv does not hold at that pixel) is refused and
+nothing is written.
 
 Files are written to a temporary file and renamed when complete, so an
 interrupted run leaves the earlier file whole. A file that cannot be used is
@@ -319,10 +453,12 @@ int RunPoints(const std::vector<std::string>& args, std::ostream& out, std::ostr
       return 0;
     }
   try {
-    if (args.empty()) throw UsageError{"no command: make or label"};
+    if (args.empty()) throw UsageError{"no command: make, label, split or merge"};
     if (args[0] == "make") return Make(args, out, err);
     if (args[0] == "label") return Label(args, out);
-    throw UsageError{"unknown command " + args[0] + " (make or label)"};
+    if (args[0] == "split") return Split(args, out);
+    if (args[0] == "merge") return Merge(args, out);
+    throw UsageError{"unknown command " + args[0] + " (make, label, split or merge)"};
   } catch (const UsageError& e) {
     err << kProgram << ": " << ControlsEscaped(e.reason) << "\nTry '" << kProgram << " --help'.\n";
     return 2;

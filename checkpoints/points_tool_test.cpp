@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <sstream>
 
 #include "checkpoints/points_file.h"
@@ -88,6 +89,101 @@ TEST(PointsTool, MakesThePointsAndTellsTheirNumberPerStratum) {
     const int code = (p.column - 1) % 9;
     EXPECT_EQ(p.reference, code <= 6 ? code : 0);
   }
+}
+
+// No label lost: label fills the points without a label only, and says
+// what it kept; --replace replaces the hand labels and says how many.
+TEST(PointsTool, LabelKeepsHandLabelsUnlessToldToReplaceThem) {
+  TempDir dir;
+  const std::string map = WriteSceneBand(dir.file("map.dat"), "870503", MapCode);
+  const std::string reference =
+      WriteSceneBand(dir.file("truth.dat"), "870503", [](int, int) { return 4; });
+  const std::string points = dir.file("points.csv");
+  ASSERT_EQ(Points({"make", map, "--out", points, "--total", "20"}).status, 0);
+  PointsFile file = ReadPointsFile(points);
+  file.points[0].reference = 2;
+  file.points[1].unsure = true;
+  WritePointsFile(points, file);
+  const ToolRun fill = Points({"label", points, "--from", reference});
+  ASSERT_EQ(fill.status, 0) << fill.err;
+  EXPECT_EQ(fill.out, points + ": 18 points labelled from " + reference +
+                          "; 2 points already labelled kept (--replace replaces them)\n");
+  file = ReadPointsFile(points);
+  EXPECT_EQ(file.points[0].reference, 2);
+  EXPECT_TRUE(file.points[1].unsure);
+  EXPECT_EQ(file.points[2].reference, 4);
+  const ToolRun replace = Points({"label", points, "--from", reference, "--replace"});
+  ASSERT_EQ(replace.status, 0) << replace.err;
+  EXPECT_EQ(replace.out, points + ": 20 points labelled from " + reference +
+                             "; 20 earlier labels replaced (--replace)\n");
+  EXPECT_EQ(ReadPointsFile(points).Labelled(), 20);
+}
+
+// A class labels together: split into parts, each labelled apart, merged
+// back; a point labelled differently in two parts is listed and left; a part
+// of other points is refused with nothing written.
+TEST(PointsTool, SplitAndMergeRoundTrip) {
+  TempDir dir;
+  const std::string map = WriteSceneBand(dir.file("map.dat"), "870503", MapCode);
+  const std::string points = dir.file("P.csv");
+  ASSERT_EQ(Points({"make", map, "--out", points, "--total", "30"}).status, 0);
+  const PointsFile whole = ReadPointsFile(points);
+  const ToolRun split = Points({"split", points, "--parts", "3"});
+  ASSERT_EQ(split.status, 0) << split.err;
+  std::vector<PointsFile> parts;
+  std::set<int> numbers;
+  for (int k = 1; k <= 3; ++k) {
+    parts.push_back(ReadPointsFile(dir.file("P-" + std::to_string(k) + ".csv")));
+    EXPECT_EQ(parts.back().scene, whole.scene);
+    EXPECT_EQ(parts.back().points.size(), 10u);
+    std::set<int> strata;
+    for (const CheckPoint& p : parts.back().points) {
+      EXPECT_TRUE(numbers.insert(p.number).second) << p.number;  // disjoint
+      strata.insert(p.stratum);
+    }
+    EXPECT_EQ(strata.size(), 4u);  // every stratum (each has 3 points or more)
+  }
+  EXPECT_EQ(numbers.size(), whole.points.size());
+  EXPECT_EQ(Points({"split", points, "--parts", "3"}).status, 1);  // parts are never replaced
+
+  // The first part labelled 1, the second "?", the third left; a copy of the second says 5 at
+  // its first point.
+  for (CheckPoint& p : parts[0].points) p.reference = 1;
+  for (CheckPoint& p : parts[1].points) p.unsure = true;
+  PointsFile other = parts[1];
+  other.points[0].unsure = false;
+  other.points[0].reference = 5;
+  WritePointsFile(dir.file("P-1.csv"), parts[0]);
+  WritePointsFile(dir.file("P-2.csv"), parts[1]);
+  WritePointsFile(dir.file("P-2b.csv"), other);
+  const ToolRun merge = Points({"merge", points, dir.file("P-1.csv"), dir.file("P-2.csv"),
+                                dir.file("P-2b.csv"), dir.file("P-3.csv")});
+  ASSERT_EQ(merge.status, 0) << merge.err;
+  const CheckPoint& c = parts[1].points[0];
+  EXPECT_EQ(merge.out, points +
+                           ": 19 labels taken from 4 parts; 10 of 30 points labelled, 9 unsure\n"
+                           "  1 point labelled differently, left as it was:\n"
+                           "  point " +
+                           std::to_string(c.number) + " (column " + std::to_string(c.column) +
+                           ", line " + std::to_string(c.line) + "): ? in " + dir.file("P-2.csv") +
+                           ", 5 in " + dir.file("P-2b.csv") + "\n");
+  const PointsFile merged = ReadPointsFile(points);
+  for (const CheckPoint& p : merged.points) {
+    if (p.number == c.number) {
+      EXPECT_FALSE(p.reference || p.unsure);
+    }
+  }
+
+  // Points of another draw: refused, nothing written.
+  const std::string before = Contents(points);
+  ASSERT_EQ(
+      Points({"make", map, "--out", dir.file("Q.csv"), "--total", "30", "--seed", "2"}).status, 0);
+  const ToolRun foreign = Points({"merge", points, dir.file("Q.csv")});
+  EXPECT_EQ(foreign.status, 1);
+  EXPECT_NE(foreign.err.find("is not a point of " + points + "; nothing written"),
+            std::string::npos)
+      << foreign.err;
+  EXPECT_EQ(Contents(points), before);
 }
 
 TEST(PointsTool, RefusesBadInputNamingTheFileAndWritesNothing) {

@@ -169,6 +169,7 @@ PointsFile DrawPoints(const BandPlane& map, const HeaderBytes& header, const Sam
   struct Draw {
     std::int64_t rank;
     std::int32_t order;  // the draw's place among all draws
+    bool lead;           // one of the stratum's first 2 draws (of 2 or more)
   };
   std::array<std::vector<Draw>, kCodes> draws;
   std::int32_t order = 0;
@@ -184,26 +185,43 @@ PointsFile DrawPoints(const BandPlane& map, const HeaderBytes& header, const Sam
           i + static_cast<std::int64_t>(generator.Below(static_cast<std::uint64_t>(N - i)));
       const std::int64_t taken = at(j);
       moved[j] = at(i);
-      draws[h].push_back({taken, order++});
+      draws[h].push_back({taken, order++, plan.points[h] >= 2 && i < 2});
     }
     std::sort(draws[h].begin(), draws[h].end(),
               [](const Draw& a, const Draw& b) { return a.rank < b.rank; });
   }
   // The pixels of those ranks, in one pass over the map.
-  std::vector<std::int32_t> drawn(static_cast<std::size_t>(order));
+  std::vector<std::int32_t> pixelOf(static_cast<std::size_t>(order));
+  std::vector<bool> isLead(static_cast<std::size_t>(order));
   std::array<std::int64_t, kCodes> seen{};
   std::array<std::size_t, kCodes> next{};
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(map.cells.size()); ++i) {
     const int h = map.cells[i];
-    if (next[h] < draws[h].size() && draws[h][next[h]].rank == seen[h])
-      drawn[static_cast<std::size_t>(draws[h][next[h]++].order)] = i;
+    if (next[h] < draws[h].size() && draws[h][next[h]].rank == seen[h]) {
+      const Draw& d = draws[h][next[h]++];
+      pixelOf[static_cast<std::size_t>(d.order)] = i;
+      isLead[static_cast<std::size_t>(d.order)] = d.lead;
+    }
     ++seen[h];
   }
-  // The order of the points tells nothing of their strata.
-  for (std::size_t i = drawn.size(); i > 1; --i) {
-    const std::size_t j = static_cast<std::size_t>(generator.Below(i));
-    std::swap(drawn[i - 1], drawn[j]);
-  }
+  // Numbering: first the 2 leading draws of every stratum of 2 or more
+  // points, shuffled together, then all the others shuffled, so that a class
+  // labelling in order has every stratum's variance after 2H points. The
+  // order within each part tells nothing of the strata, and the first k
+  // points of a stratum in the numbering are a simple random sample of its
+  // points (the leads are its first draws, the rest follow in random order).
+  std::vector<std::int32_t> leads, rest;
+  for (std::size_t k = 0; k < pixelOf.size(); ++k) (isLead[k] ? leads : rest).push_back(pixelOf[k]);
+  const auto shuffle = [&generator](std::vector<std::int32_t>& v) {
+    for (std::size_t i = v.size(); i > 1; --i) {
+      const std::size_t j = static_cast<std::size_t>(generator.Below(i));
+      std::swap(v[i - 1], v[j]);
+    }
+  };
+  shuffle(leads);
+  shuffle(rest);
+  std::vector<std::int32_t> drawn = std::move(leads);
+  drawn.insert(drawn.end(), rest.begin(), rest.end());
   PointsFile file;
   if (std::string tag = SceneTag(header); !tag.empty()) file.scene = std::move(tag);
   file.points.reserve(drawn.size());

@@ -19,11 +19,15 @@
 //
 // Drawing: within each stratum (codes 0..6 in turn) n_h different pixels,
 // each pixel of the stratum equally likely (a partial Fisher-Yates shuffle
-// of the stratum's pixels in line order), then all points shuffled and
-// numbered 1..n in that order, so that the order of labelling tells nothing
-// of the map. The generator is std::mt19937_64 seeded with the seed, and a
-// uniform draw of this file's own (rejection of the 2^64 mod b lowest
-// values), so the same map, settings and seed give the same points with any
+// of the stratum's pixels in line order), then numbered 1..n: first the
+// first 2 draws of every stratum with 2 or more points (H such strata),
+// shuffled together, then every other point, shuffled. A class labelling in
+// the file's order thus has 2 labelled points in every stratum (and so
+// standard errors) after 2H points; the order within each part tells nothing
+// of the map, and the labelled points of a stratum are at every stage a
+// simple random sample of it, so estimates from a partly labelled file hold. The generator is
+// std::mt19937_64 seeded with the seed, and a uniform draw of this file's own (rejection of the
+// 2^64 mod b lowest values), so the same map, settings and seed give the same points with any
 // standard library.
 #pragma once
 

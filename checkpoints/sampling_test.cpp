@@ -220,6 +220,53 @@ TEST(Sampling, EveryPixelOfAStratumIsEquallyLikely) {
   EXPECT_LT(chiPosition, 20.52);
 }
 
+// Numbering for partial labelling: every stratum of 2 or more points has 2
+// among the first 2H points; a stratum of 1 point is among the rest. Over
+// many seeds, the first 2 points of a stratum in the numbering are any 2 of
+// its drawn pixels equally often (a simple random sample of the sample).
+TEST(Sampling, EveryStratumHasTwoPointsAmongTheFirstTwoH) {
+  const BandPlane map = TinyStrataMap();
+  HeaderBytes header;
+  header.fill(' ');
+  for (const Counts& points : {Counts{5, 5, 50}, Counts{1, 3, 2}, Counts{5, 10, 2}}) {
+    SamplePlan plan;
+    plan.stratumPixels = CountStrata(map);
+    plan.points = points;
+    plan.total = points[0] + points[1] + points[2];
+    int H = 0;
+    for (auto n : points) H += n >= 2;
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+      const PointsFile f = DrawPoints(map, header, plan, seed);
+      Counts first{};
+      for (int k = 0; k < 2 * H; ++k) ++first[f.points[static_cast<std::size_t>(k)].stratum];
+      for (int h = 0; h < 3; ++h) EXPECT_EQ(first[h], points[h] >= 2 ? 2 : 0) << h;
+    }
+  }
+  // Stratum 0 (5 pixels) drawn whole: each of its 10 pairs leads equally often.
+  SamplePlan plan;
+  plan.stratumPixels = CountStrata(map);
+  plan.points = {5, 2, 2};
+  plan.total = 9;
+  constexpr int kSeeds = 5000;
+  std::map<std::pair<int, int>, int> pairs;
+  for (int seed = 0; seed < kSeeds; ++seed) {
+    const PointsFile f = DrawPoints(map, header, plan, static_cast<std::uint64_t>(seed));
+    std::vector<int> lead;
+    for (int k = 0; k < 6; ++k)
+      if (f.points[static_cast<std::size_t>(k)].stratum == 0)
+        lead.push_back(f.points[static_cast<std::size_t>(k)].column);
+    ASSERT_EQ(lead.size(), 2u);
+    ++pairs[{std::min(lead[0], lead[1]), std::max(lead[0], lead[1])}];
+  }
+  EXPECT_EQ(pairs.size(), 10u);
+  double chi = 0;
+  for (const auto& [pair, times] : pairs) {
+    const double d = times - kSeeds / 10.0;
+    chi += d * d / (kSeeds / 10.0);
+  }
+  EXPECT_LT(chi, 27.88);  // 99.9 % point of chi-square with 9 degrees of freedom
+}
+
 TEST(Sampling, UniformDrawCoversItsRangeEvenly) {
   PointGenerator g(1);
   std::array<int, 3> seen{};
@@ -252,7 +299,9 @@ TEST(Sampling, ASeedsPointsStayTheSame) {
   for (int k = 0; k < 4; ++k)
     got += std::to_string(f.points[k].column) + ',' + std::to_string(f.points[k].line) + ',' +
            std::to_string(f.points[k].stratum) + ' ';
-  EXPECT_EQ(got, "186,263,2 374,288,2 195,338,2 38,3,0 ");
+  // The strata's first 2 points lead the numbering (files made before that
+  // began "186,263,2 374,288,2 195,338,2 38,3,0": the same pixels, another order).
+  EXPECT_EQ(got, "38,3,0 333,300,1 408,310,2 455,339,2 ");
 }
 
 }  // namespace

@@ -516,15 +516,27 @@ void OpenBand(const BandReference& reference, int number, const std::string& cla
 }  // namespace
 
 OpenedClassification ReadClassificationFile(const std::string& path,
-                                            std::optional<Program> expected) {
+                                            std::optional<Program> expected, BandSearch search) {
   OpenedClassification opened;
   try {
     const std::string text = ReadText(path);
     opened.classification = ParseClassification(text, expected);
     const Classification& c = opened.classification;
-    for (int b = 0; b < 2; ++b)
-      OpenBand(c.bands[static_cast<std::size_t>(b)], b + 1, path,
-               opened.bands[static_cast<std::size_t>(b)]);
+    for (int b = 0; b < 2; ++b) {
+      BandReference band = c.bands[static_cast<std::size_t>(b)];
+      // A hand-in collected into another folder: its stored path leads
+      // nowhere, a file of that name lies beside it. The checks below tell
+      // whether it is the band it was saved with.
+      if (search == BandSearch::AlsoBesideFile) {
+        std::error_code ec;
+        const std::filesystem::path stored(ResolvePath(band.path, path));
+        const std::filesystem::path beside =
+            std::filesystem::path(path).parent_path() / stored.filename();
+        if (!std::filesystem::exists(stored, ec) && std::filesystem::exists(beside, ec))
+          band.path = stored.filename().string();
+      }
+      OpenBand(band, b + 1, path, opened.bands[static_cast<std::size_t>(b)]);
+    }
     if (c.reference) opened.reference = ResolvePath(*c.reference, path);
   } catch (ClassFileError& e) {
     e.setFile(path);

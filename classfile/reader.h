@@ -38,6 +38,11 @@ struct OpenedClassification {
 // anything is returned; the first fault raises ClassFileError carrying the
 // file's name. expected: the program that opens it (a file of the other
 // program is refused); nullopt takes either.
+// AlsoBesideFile: where a band's stored path leads to no file but a file of
+// its name lies beside the classification file (hand-ins collected into one
+// folder), that file is taken, and checked as any band.
+enum class BandSearch { StoredPath, AlsoBesideFile };
 OpenedClassification ReadClassificationFile(const std::string& path,
-                                            std::optional<Program> expected = std::nullopt);
+                                            std::optional<Program> expected = std::nullopt,
+                                            BandSearch search = BandSearch::StoredPath);
 }  // namespace quelvo::classfile

@@ -49,6 +49,20 @@ void BM_ClassifyFortyFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_ClassifyFortyFiles)->Unit(benchmark::kMillisecond);
 
+// The same class marked in one line against the sample scene's truth.
+void BM_MarkFortyFiles(benchmark::State& state) {
+  Class& c = TheClass();
+  std::vector<std::string> args = c.files;
+  args.insert(args.end(),
+              {"--out", c.dir.file("marked"), "--assess", c.dir.file("sample/sample_truth.dat"),
+               "--csv", c.dir.file("marks.csv")});
+  for (auto _ : state) {
+    std::ostringstream out, err;
+    if (classify::RunClassify(args, out, err) != 0) state.SkipWithError(err.str().c_str());
+  }
+}
+BENCHMARK(BM_MarkFortyFiles)->Unit(benchmark::kMillisecond);
+
 void BM_ReadTwoBands(benchmark::State& state) {
   Class& c = TheClass();
   HeaderBytes header;

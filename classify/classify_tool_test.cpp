@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sstream>
@@ -381,6 +382,107 @@ TEST_F(ClassifyTool, CommandLines) {
   EXPECT_EQ(help.out, ClassifyHelpText());
   EXPECT_EQ(MapPathFor("class/ana.qcls", ""), "class/ana.dat");
   EXPECT_EQ(MapPathFor("/x/ana.toml", "maps"), "maps/ana.toml.dat");
+}
+
+// A class marked in one line: every hand-in a row, the broken one with its
+// reason in the status column and empty scores, the others scored as
+// quelvo-assess scores them; with check points the same way.
+TEST_F(ClassifyTool, MarksEveryHandInInOneLine) {
+  const std::string broken = testing::WriteBytes(dir.file("class/cem.qcls"), "not a class file\n");
+  // The reference: Tavisk's own map, so ana scores 1.
+  ASSERT_EQ(Classify({tavisk, "--out", dir.file("truth")}).status, 0);
+  BandPlane truth;
+  HeaderBytes header;
+  ReadBandFile(dir.file("truth/ana.dat"), header, truth);
+  for (auto& v : truth.cells) v = v == 0 ? 7 : v;  // a reference: 1..6 and cloud
+  const std::string reference =
+      testing::WriteBytes(dir.file("truth.dat"), testing::BandFileBytes(header, truth));
+  const std::string marks = dir.file("marks.csv");
+  const RunResult r = Classify(
+      {tavisk, broken, pelundra, "--out", dir.file("maps"), "--assess", reference, "--csv", marks});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(broken + ": "), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find(marks + ": 3 rows (2 marked)\n"), std::string::npos) << r.out;
+  const std::string text = Contents(marks);
+  ASSERT_EQ(text.rfind("\xEF\xBB\xBF"
+                       "classification,status,map,assessed,correct,overall_accuracy,kappa,",
+                       0),
+            0u)
+      << text;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 4u) << text;
+  const auto fields = [](const std::string& line) {
+    return std::count(line.begin(), line.end(), ',');
+  };
+  EXPECT_EQ(lines[1].rfind(tavisk + ",ok," + dir.file("maps/ana.dat") + ",", 0), 0u) << lines[1];
+  EXPECT_NE(lines[1].find(",1.0000"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[2].rfind(broken + ",", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[2].find(",ok,"), std::string::npos);
+  // The reason (quoted: it holds commas), then every score empty.
+  const std::string empty = "\"" + std::string(static_cast<std::size_t>(fields(lines[0]) - 1), ',');
+  EXPECT_EQ(lines[2].substr(lines[2].size() - empty.size()), empty) << lines[2];
+  EXPECT_EQ(lines[3].rfind(pelundra + ",ok,", 0), 0u) << lines[3];
+  for (const std::string& line : {lines[1], lines[3]})
+    EXPECT_EQ(fields(line), fields(lines[0])) << line;
+
+  // A reference that cannot be one: nothing marked, nothing written.
+  const RunResult levels = Classify(
+      {tavisk, "--out", dir.file("maps2"), "--assess", band1, "--csv", dir.file("marks2.csv")});
+  EXPECT_EQ(levels.status, 1);
+  EXPECT_NE(levels.err.find("not reference data"), std::string::npos) << levels.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("marks2.csv")));
+
+  // With check points in place of the reference.
+  const std::string points = testing::WriteBytes(
+      dir.file("points.csv"),
+      "point,column,line,stratum,stratum_pixels,reference\n1,1,1,1,100,1\n2,2,1,1,100,1\n");
+  const std::string pointMarks = dir.file("point_marks.csv");
+  const RunResult p = Classify(
+      {tavisk, broken, "--out", dir.file("maps3"), "--points", points, "--csv", pointMarks});
+  EXPECT_EQ(p.status, 1);
+  const std::string pointText = Contents(pointMarks);
+  EXPECT_NE(pointText.find("classification,status,map,points,unsure_points,overall_accuracy,"),
+            std::string::npos);
+  EXPECT_NE(pointText.find("\n" + tavisk + ",ok," + dir.file("maps3/ana.dat") + ",2,0,"),
+            std::string::npos)
+      << pointText;
+  EXPECT_NE(pointText.find("\n" + broken + ","), std::string::npos);
+  EXPECT_EQ(Classify({tavisk, "--points", points}).status, 2);  // --csv is needed
+}
+
+// A hand-in collected into another folder with its bands: the stored paths
+// lead nowhere, the bands beside it are used when unchanged, refused when not.
+TEST_F(ClassifyTool, AMovedHandInIsAppliedWithTheBandsBesideIt) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir.path() / "collected/x");
+  fs::create_directories(dir.path() / "collected/y");
+  for (const char* folder : {"collected/x/", "collected/y/"}) {
+    fs::copy_file(tavisk, dir.file(std::string(folder) + "ana.qcls"));
+    fs::copy_file(band1, dir.file(std::string(folder) + "b4.dat"));
+    fs::copy_file(band2, dir.file(std::string(folder) + "b5.dat"));
+  }
+  // y's first band is another file now: a header byte changed.
+  std::string changed = Contents(dir.file("collected/y/b4.dat"));
+  changed[100] = 'X';
+  testing::WriteBytes(dir.file("collected/y/b4.dat"), changed);
+  // The bands are no longer where the files were saved.
+  const std::string expected = CategoryMapOf(classfile::ReadClassificationFile(tavisk));
+  fs::rename(dir.path() / "bands", dir.path() / "elsewhere");
+  const std::string moved = dir.file("collected/x/ana.qcls");
+  const std::string altered = dir.file("collected/y/ana.qcls");
+  const RunResult r = Classify({moved, altered, "--out", dir.file("maps")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, moved + ": " + dir.file("maps/ana.dat") +
+                       " (tavisk, 2 boxes, bands found beside it)\n");
+  EXPECT_NE(r.err.find(altered + ": "), std::string::npos) << r.err;
+  EXPECT_EQ(Contents(dir.file("maps/ana.dat")), expected);
+  // The file where it was saved, its bands gone and none beside it, fails.
+  EXPECT_EQ(Classify({tavisk, "--out", dir.file("maps2")}).status, 1);
 }
 
 }  // namespace

@@ -50,6 +50,9 @@ enum class Program;  // the program a classification file belongs to
 struct Classification;
 struct OpenedClassification;
 }  // namespace classfile
+namespace checkpoints {
+struct MakePointsEntries;
+}  // namespace checkpoints
 
 // The drag on a picture (the overlay, or imgSetCategory where a program drags
 // on the diagram), in pixels of the dragged picture; positions may lie outside
@@ -286,6 +289,8 @@ class TwoBandMainForm : public QMainWindow {
   // The check points: where they are written, the file labelled or
   // assessed, and the reference band that labels them all.
   FileDialogState PointsSaveDialog;
+  // What was typed in 検証点の作成, for its next showing in this run.
+  std::shared_ptr<checkpoints::MakePointsEntries> MakePointsTyped;
   FileDialogState PointsOpenDialog;
   FileDialogState PointsReferenceDialog;
   FileDialogState ClassificationOpenDialog;

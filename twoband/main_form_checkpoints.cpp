@@ -82,7 +82,10 @@ void TwoBandMainForm::MakePointsItemClick() {
   PrepareSaveDialog(PointsSaveDialog, CategoryMapDialog.fileName, BandFolder());
   checkpoints::TfrmMakePoints dialog(modal_, kanaWidth(), PointsSaveDialog, this);
   dialog.Start(d.CategoryMapCodes, d.FirstBandHeader, LookOf(CategoryColorsOfTable(), edits));
-  if (modal_.exec(dialog) == QDialog::Accepted) {
+  if (MakePointsTyped) dialog.Restore(*MakePointsTyped);
+  const int result = modal_.exec(dialog);
+  MakePointsTyped = std::make_shared<checkpoints::MakePointsEntries>(dialog.Entries());
+  if (result == QDialog::Accepted) {
     // The labelling and the assessment start with the file just written.
     PointsOpenDialog.fileName = PointsSaveDialog.fileName;
   }

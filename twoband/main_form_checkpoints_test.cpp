@@ -307,6 +307,28 @@ TEST_P(CheckPoints, LabellingStopsPartWayAndGoesOnWhereItWasLeft) {
   }
 }
 
+// The create dialog opens again with what was typed in it, for the run.
+TEST_P(CheckPoints, TheCreateDialogKeepsItsSettingsForTheRun) {
+  PaintCategoryMap();
+  modal.then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<checkpoints::TfrmMakePoints&>(d);
+    dialog.rdoTarget->click();
+    dialog.edtTarget->setText("0.04");
+    dialog.edtSeed->setText("9");
+    dialog.btnCancel->click();
+  });
+  ASSERT_TRUE(Choose(form->MakePointsItem));
+  modal.then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<checkpoints::TfrmMakePoints&>(d);
+    EXPECT_TRUE(dialog.rdoTarget->isChecked());
+    EXPECT_EQ(dialog.edtTarget->text(), "0.04");
+    EXPECT_EQ(dialog.edtSeed->text(), "9");
+    ASSERT_TRUE(dialog.plan());
+    dialog.btnCancel->click();
+  });
+  ASSERT_TRUE(Choose(form->MakePointsItem));
+}
+
 TEST_P(CheckPoints, ATeacherFillsTheLabelsFromAReference) {
   PaintCategoryMap();
   const std::string path = MakePoints("points.csv", 30);
@@ -428,6 +450,47 @@ TEST_P(CheckPoints, PercentSignsInNamesAreShownAsWritten) {
     ASSERT_TRUE(Choose(form->PointEstimatesItem));
     EXPECT_TRUE(source.startsWith(QString::fromStdString("検証点: ok" + std::string(name) + "（")))
         << source.toStdString();
+  }
+}
+
+// "?" is not "none of the six"; a fill keeps the hand labels (and "?")
+// unless the teacher answers yes to the question naming their number; a band
+// of levels is refused as the reference and nothing is written.
+TEST_P(CheckPoints, UnsureIsKeptAndAFillLosesNoHandLabel) {
+  PaintCategoryMap();
+  const std::string path = MakePoints("points.csv", 30);
+  const std::string truth = testing::WriteBand(
+      dir.file("truth.dat"), [](int x, int y) { return y < 50 ? 8 : TruthAt(x, y); });
+  const std::string levels =
+      testing::WriteBand(dir.file("band7.dat"), [](int x, int y) { return (x + y) % 204; });
+  modal.open(QString::fromStdString(path));
+  modal.then([&](QDialog& d) {
+    auto& dialog = dynamic_cast<checkpoints::TfrmLabelPoints&>(d);
+    dialog.btnCodes[1]->click();
+    dialog.btnUnsure->click();
+    EXPECT_EQ(dialog.current(), 2);
+    EXPECT_TRUE(dialog.lblProgress->text().startsWith(QStringLiteral("2 / ")));
+    EXPECT_TRUE(dialog.lblProgress->text().endsWith(QStringLiteral("（? 1）")));
+    modal.open(QString::fromStdString(levels));
+    dialog.btnFill->click();  // refused: nothing filled
+    EXPECT_EQ(dialog.file().Labelled(), 1);
+    modal.open(QString::fromStdString(truth));
+    modal.no();  // keep the 2 hand labels
+    dialog.btnFill->click();
+    dialog.btnClose->click();
+  });
+  ASSERT_TRUE(Choose(form->LabelPointsItem));
+  ASSERT_EQ(modal.errors.size(), 1);
+  EXPECT_TRUE(modal.errors[0].contains(QStringLiteral("204"))) << modal.errors[0].toStdString();
+  ASSERT_EQ(modal.questions.size(), 1);
+  EXPECT_TRUE(modal.questions[0].contains(QStringLiteral("2 点")))
+      << modal.questions[0].toStdString();
+  const PointsFile done = checkpoints::ReadPointsFile(path);
+  EXPECT_EQ(done.points[0].reference, 1);
+  EXPECT_TRUE(done.points[1].unsure);
+  for (std::size_t i = 2; i < done.points.size(); ++i) {
+    const auto& p = done.points[i];
+    ASSERT_EQ(p.reference, p.line <= 50 ? 0 : TruthAt(p.column - 1, p.line - 1)) << p.number;
   }
 }
 

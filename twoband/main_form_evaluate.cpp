@@ -13,6 +13,8 @@
 #include "assess/accuracy_dialog.h"
 #include "assess/error_picture.h"
 #include "assess/reference_names.h"
+#include "checkpoints/dialog_support.h"
+#include "checkpoints/reference.h"
 #include "scene/command.h"
 #include "scene/file_write.h"
 #include "scene/sample_scene_dir.h"
@@ -73,18 +75,13 @@ void TwoBandMainForm::AccuracyItemClick() {
   auto reference = std::make_unique<BandPlane>();
   HeaderBytes header{};
   ReadBandFile(OpenedFileBytes(ReferenceDialog.fileName), header, *reference);
-  // A file without a single code 1..6 holds nothing to assess: most likely a
-  // band of levels chosen by mistake, whose table would list every level.
-  if (!HasAssessedPixels(*reference)) {
+  // A file without a single code 1..6 holds nothing to assess, and one of
+  // more than 16 values is no map of codes: most likely a band of levels
+  // chosen by mistake, whose table would list every level.
+  if (const auto fault = checkpoints::ReferenceFaultOf(*reference)) {
     SetBusyCursor(false);
-    modal_.error(this, (kanaWidth() == KanaWidth::Full
-                            ? QStringLiteral("ファイル %1 は参照データではありません。\n"
-                                             "コード１～６の画素がありません"
-                                             "（レベルのバンドファイルではありませんか？）。")
-                            : QStringLiteral("ﾌｧｲﾙ %1 は参照ﾃﾞｰﾀではありません。\n"
-                                             "ｺｰﾄﾞ１～６の画素がありません"
-                                             "（ﾚﾍﾞﾙのﾊﾞﾝﾄﾞﾌｧｲﾙではありませんか？）。"))
-                           .arg(ReferenceDialog.fileName));
+    modal_.error(this,
+                 checkpoints::ReferenceFaultMessage(kanaWidth(), *fault, ReferenceDialog.fileName));
     return;
   }
   // 3. The assessment of the map painted last, and its error picture, both

@@ -394,7 +394,16 @@ TEST_P(EvaluateMenu, AReferenceWithoutACategoryIsRefused) {
                                         "（ﾚﾍﾞﾙのﾊﾞﾝﾄﾞﾌｧｲﾙではありませんか？）。")
                              .arg(path));
   }
-  EXPECT_EQ(modal.errors.size(), 2);
+  // A band of levels with some pixels of 1..6: more than 16 values.
+  const std::string band7 =
+      testing::WriteBand(dir.file("band7.dat"), [](int x, int y) { return (x + y) % 204; });
+  modal.open(QString::fromStdString(band7));
+  ASSERT_TRUE(Choose(form->AccuracyItem));
+  EXPECT_TRUE(modal.errors.back().contains(
+      tavisk() ? "値が 204 種類あります（参照データのコードは 16 種類まで"
+               : "値が 204 種類あります（参照ﾃﾞｰﾀのｺｰﾄﾞは 16 種類まで"))
+      << modal.errors.back().toStdString();
+  EXPECT_EQ(modal.errors.size(), 3);
   EXPECT_FALSE(modal.dialogs.contains("frmAccuracy"));
   EXPECT_FALSE(BusyCursorShown());
   EXPECT_TRUE(form->AccuracyItem->isEnabled());
@@ -402,10 +411,11 @@ TEST_P(EvaluateMenu, AReferenceWithoutACategoryIsRefused) {
 
 TEST_P(EvaluateMenu, ManyCodesOutsideTheCategoriesAreSummedBeyondEight) {
   PaintCategoryMap();
-  // Category 1 in the first line, then every level 0 and 7..255.
+  // Category 1 in the first line, then the codes 0 and 7..20: 16 values, as
+  // many as a reference may hold (more is a band of levels, refused).
   const std::string reference = testing::WriteBand(dir.file("levels.dat"), [](int x, int y) {
     if (y == 0) return 1;
-    const int v = (x + 512 * y) % 250;
+    const int v = (x + 512 * y) % 15;
     return v == 0 ? 0 : v + 6;
   });
   modal.open(QString::fromStdString(reference)).then([&](QDialog& d) {
@@ -413,7 +423,7 @@ TEST_P(EvaluateMenu, ManyCodesOutsideTheCategoriesAreSummedBeyondEight) {
     const QStringList lines = dialog.lblNoCategory->text().split('\n');
     ASSERT_EQ(lines.size(), kListedCodes + 1);
     EXPECT_TRUE(lines[1].startsWith(tavisk() ? "　コード7: " : "　ｺｰﾄﾞ7: "));
-    EXPECT_TRUE(lines.back().startsWith(tavisk() ? "　ほかのコード242種: " : "　ほかのｺｰﾄﾞ242種: "))
+    EXPECT_TRUE(lines.back().startsWith(tavisk() ? "　ほかのコード7種: " : "　ほかのｺｰﾄﾞ7種: "))
         << lines.back().toStdString();
     ExpectFitsScreenHeight(dialog);
     dialog.btnOk->click();
