@@ -158,8 +158,8 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
     const auto four = [](const std::optional<double>& v) {
       return v ? Fixed(*v, 4) : std::string("undefined");
     };
-    out << ControlsEscaped(path) << ": overall accuracy " << four(e.overall.value) << ", SE " << four(e.overall.se)
-        << ", 95 % "
+    out << ControlsEscaped(path) << ": overall accuracy " << four(e.overall.value) << ", SE "
+        << four(e.overall.se) << ", 95 % "
         << (e.overall.low ? four(e.overall.low) + ".." + four(e.overall.high) : "undefined") << " ("
         << e.notes.labelled << (e.notes.labelled == 1 ? " point" : " points");
     if (e.notes.unsure > 0) out << ", " << e.notes.unsure << " unsure left out";

@@ -3,8 +3,8 @@
 
 #include <fcntl.h>
 #include <gdal.h>
-#include <ogr_srs_api.h>
 #include <gtest/gtest.h>
+#include <ogr_srs_api.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -40,11 +40,12 @@ TEST(PixelSizeRecord, AHeaderWithoutItOrWithADamagedOneHasNone) {
   const struct {
     int at;
     const char* text;
-  } damages[] = {{448, "X"}, {460, "2"}, {464, "-30 "}, {464, "0   "}, {464, "abc "},
+  } damages[] = {{448, "X"},    {460, "2"},    {464, "-30 "},  {464, "0   "}, {464, "abc "},
                  {464, "    "}, {464, "3e1 "}, {464, "20000"}, {470, "7"}};
   for (const auto& d : damages) {
     HeaderBytes h = good;
-    for (int i = 0; d.text[i]; ++i) h[static_cast<std::size_t>(d.at + i)] = static_cast<std::uint8_t>(d.text[i]);
+    for (int i = 0; d.text[i]; ++i)
+      h[static_cast<std::size_t>(d.at + i)] = static_cast<std::uint8_t>(d.text[i]);
     EXPECT_FALSE(ReadPixelSizeRecord(h)) << d.at << " " << d.text;
   }
 

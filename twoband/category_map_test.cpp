@@ -182,13 +182,13 @@ TEST(CategoryMapFileBytes, KeepsThePixelSize) {
   header.fill(' ');
   WritePixelSizeRecord(14.25, header);
   BandPlane codes;
-  for (HeaderBytes h : {header, [&] {
-                          HeaderBytes index = header;
-                          WriteIndexRecord(
-                              {IndexKind::NormalizedDifference, "NDVI", "4", "3", 2, -255, 255},
-                              index);
-                          return index;
-                        }()}) {
+  for (
+      HeaderBytes h :
+      {header, [&] {
+         HeaderBytes index = header;
+         WriteIndexRecord({IndexKind::NormalizedDifference, "NDVI", "4", "3", 2, -255, 255}, index);
+         return index;
+       }()}) {
     const std::string bytes = CategoryMapFileBytes(h, codes);
     HeaderBytes mapHeader;
     std::copy(bytes.begin(), bytes.begin() + kHeaderSize, mapHeader.begin());
