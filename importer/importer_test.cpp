@@ -195,9 +195,12 @@ TEST(ImporterTest, TheGroundSizeOfACellIsRecordedWhereTheImageSaysIt) {
     EXPECT_EQ(ReadPixelSizeRecord(f.header), c.cell) << c.name;
     EXPECT_EQ(run.out.find(" m on the ground") != std::string::npos, c.cell.has_value()) << c.name;
     // The record's bytes are blanks where there is none, as in every band file before.
-    if (!c.cell)
-      for (int i = kPixelSizeRecordOffset; i < kPixelSizeRecordOffset + kPixelSizeRecordLength; ++i)
+    if (!c.cell) {
+      for (int i = kPixelSizeRecordOffset; i < kPixelSizeRecordOffset + kPixelSizeRecordLength;
+           ++i) {
         EXPECT_EQ(f.header[static_cast<std::size_t>(i)], ' ') << c.name << " " << i;
+      }
+    }
   }
 }
 

@@ -22,9 +22,11 @@ TEST(PixelSizeRecord, ReadsBackWhatIsWrittenAndTouchesNoOtherByte) {
     WritePixelSizeRecord(metres, h);
     ASSERT_EQ(ReadPixelSizeRecord(h), metres);
     EXPECT_DOUBLE_EQ(*RecordedCellHectares(h), metres * metres / 10000.0);
-    for (int i = 0; i < kHeaderSize; ++i)
-      if (i < kPixelSizeRecordOffset || i >= kPixelSizeRecordOffset + kPixelSizeRecordLength)
+    for (int i = 0; i < kHeaderSize; ++i) {
+      if (i < kPixelSizeRecordOffset || i >= kPixelSizeRecordOffset + kPixelSizeRecordLength) {
         EXPECT_EQ(h[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)]) << i;
+      }
+    }
     EXPECT_TRUE(ReadIndexRecord(h));  // the two records live side by side
   }
 }
