@@ -3,11 +3,14 @@
 #include <charconv>
 #include <memory>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "assess/accuracy_csv.h"
 #include "checkpoints/points_file.h"
 #include "checkpoints/reference.h"
 #include "scene/errors.h"
+#include "scene/pixel_size_record.h"
 
 namespace quelvo {
 
@@ -59,7 +62,7 @@ void Warn(const std::string& path, const checkpoints::EstimateNotes& n, std::ost
 
 }  // namespace
 
-std::string PointsCsvHeader() {
+std::string PointsCsvHeader(bool withHectares) {
   std::string h =
       "map,points,unsure_points,overall_accuracy,overall_accuracy_se,overall_accuracy_lo,"
       "overall_accuracy_hi";
@@ -70,10 +73,15 @@ std::string PointsCsvHeader() {
       h += ',' + (name + k) + ',' + (name + k) + "_se," + (name + k) + "_lo," + (name + k) + "_hi";
     h += ",mapped_pixels_" + k;
   }
+  if (withHectares)
+    for (int c = 0; c < kCodes; ++c) {
+      const std::string k = "area_hectares_" + std::to_string(c);
+      h += ',' + k + ',' + k + "_se," + k + "_lo," + k + "_hi";
+    }
   return h + '\n';
 }
 
-std::string PointsCsvRow(const std::string& map, const PointEstimates& e) {
+std::string PointsCsvRow(const std::string& map, const PointEstimates& e, bool withHectares) {
   std::string row = CsvField(map) + ',' + std::to_string(e.notes.labelled) + ',' +
                     std::to_string(e.notes.unsure) + ',' + Field(e.overall.value) + ',' +
                     Field(e.overall.se) + ',' + Field(e.overall.low) + ',' + Field(e.overall.high);
@@ -84,6 +92,11 @@ std::string PointsCsvRow(const std::string& map, const PointEstimates& e) {
           ',' + Field(x->value) + ',' + Field(x->se) + ',' + Field(x->low) + ',' + Field(x->high);
     row += ',' + std::to_string(k.mappedPixels);
   }
+  if (withHectares)
+    for (int c = 0; c < kCodes; ++c) {
+      const Estimate& x = e.categories[c].areaHectares;
+      row += ',' + Field(x.value) + ',' + Field(x.se) + ',' + Field(x.low) + ',' + Field(x.high);
+    }
   return row + '\n';
 }
 
@@ -103,7 +116,10 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
     return result;
   }
   result.read = true;
-  result.csv = "\xEF\xBB\xBF" + PointsCsvHeader();
+  // The rows wait for the last map: the hectare columns are there when any
+  // map's header says the ground size of its pixels.
+  std::vector<std::pair<std::string, PointEstimates>> rows;
+  bool anyHectares = false;
   bool warned = false;
   auto map = std::make_unique<BandPlane>();
   for (const auto& path : maps) {
@@ -132,7 +148,9 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
         continue;
       }
     }
-    const PointEstimates e = checkpoints::EstimateFromPoints(points, *map);
+    const PointEstimates e =
+        checkpoints::EstimateFromPoints(points, *map, RecordedCellHectares(header));
+    anyHectares = anyHectares || RecordedCellHectares(header).has_value();
     if (!warned) {
       Warn(pointsPath, e.notes, err);
       warned = true;
@@ -140,15 +158,17 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
     const auto four = [](const std::optional<double>& v) {
       return v ? Fixed(*v, 4) : std::string("undefined");
     };
-    out << ControlsEscaped(path) << ": overall accuracy " << four(e.overall.value) << ", SE " << four(e.overall.se)
-        << ", 95 % "
+    out << ControlsEscaped(path) << ": overall accuracy " << four(e.overall.value) << ", SE "
+        << four(e.overall.se) << ", 95 % "
         << (e.overall.low ? four(e.overall.low) + ".." + four(e.overall.high) : "undefined") << " ("
         << e.notes.labelled << (e.notes.labelled == 1 ? " point" : " points");
     if (e.notes.unsure > 0) out << ", " << e.notes.unsure << " unsure left out";
     out << ")\n";
-    result.csv += PointsCsvRow(path, e);
+    rows.emplace_back(path, e);
     ++result.scored;
   }
+  result.csv = "\xEF\xBB\xBF" + PointsCsvHeader(anyHectares);
+  for (const auto& [path, e] : rows) result.csv += PointsCsvRow(path, e, anyHectares);
   return result;
 }
 
@@ -175,7 +195,10 @@ users_accuracy_C, producers_accuracy_C, area_share_C and area_pixels_C (the
 area of reference C estimated from the points, as a share of the scene and
 in pixels), each followed by its _se, _lo and _hi (standard error, 95 %
 interval), and mapped_pixels_C (MAP's own count); 6 decimals, an empty
-field where a figure has no value; UTF-8 with a byte-order mark. A points file that is not one is reported with its line
+field where a figure has no value. Where a map's header says the ground
+size of its pixels (quelvo-import records it from a georeferenced image),
+the columns area_hectares_C, _se, _lo and _hi for each code C follow, empty
+for a map whose header does not say it; UTF-8 with a byte-order mark. A points file that is not one is reported with its line
 and nothing is scored; a map whose header names another scene than the
 points is not scored.
 )";

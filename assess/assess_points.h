@@ -32,8 +32,11 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
                               const BandReader& read, std::ostream& out, std::ostream& err);
 
 // The CSV header row (with LF) and the row of one map.
-std::string PointsCsvHeader();
-std::string PointsCsvRow(const std::string& map, const checkpoints::PointEstimates& e);
+// withHectares adds area_hectares_C, _se, _lo, _hi for each code after the
+// other columns (empty in a row whose estimates have no hectares).
+std::string PointsCsvHeader(bool withHectares = false);
+std::string PointsCsvRow(const std::string& map, const checkpoints::PointEstimates& e,
+                         bool withHectares = false);
 
 // The part of --help on --points.
 std::string AssessPointsHelpText();

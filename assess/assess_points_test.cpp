@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "assess/assess_tool.h"
+#include "scene/pixel_size_record.h"
 #include "scene/testing/band_fixture.h"
 
 namespace quelvo {
@@ -119,6 +120,42 @@ TEST_F(AssessPoints, OneLinePerMapAndACsvRowWithStandardErrors) {
                               "1.000000,0.000000,0.421726,1.000000,0.750000,0.249995,0.245817,"
                               "0.965050,"));
   EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
+// A map whose header says its cells are 30 m (0.09 ha) gains the hectare
+// columns after all the others; a map beside it that does not say it has them
+// empty. Without any such map the columns are not there (the test above).
+TEST_F(AssessPoints, HectareColumnsWhereAMapSaysItsPixelSize) {
+  const std::string sized = dir.file("sized.dat");
+  {
+    HeaderBytes header;
+    header.fill(' ');
+    std::memcpy(header.data() + kSatelliteField.offset, "LANDSAT5", 8);
+    WritePixelSizeRecord(30, header);
+    BandPlane plane;
+    for (int y = 0; y < kBandHeight; ++y)
+      for (int x = 0; x < kBandWidth; ++x)
+        plane.at(x + 1, y + 1) = static_cast<std::uint8_t>(Halves(x, y));
+    testing::WriteBytes(sized, testing::BandFileBytes(header, plane));
+  }
+  const std::string csv = dir.file("marks.csv");
+  const RunResult r = Assess({"--points", points, "--csv", csv, sized, perfect});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = Contents(csv);
+  EXPECT_THAT(text, HasSubstr(",mapped_pixels_6,area_hectares_0,area_hectares_0_se,"
+                              "area_hectares_0_lo,area_hectares_0_hi,area_hectares_1,"));
+  EXPECT_THAT(text, HasSubstr(",area_hectares_6_se,area_hectares_6_lo,area_hectares_6_hi\n"));
+  // Code 1: 102400 pixels (42727.369627 .. 162072.630373) times 0.09 ha.
+  const auto sizedRow = text.find("\n" + sized + ",");
+  const auto perfectRow = text.find("\n" + perfect + ",");
+  ASSERT_NE(sizedRow, std::string::npos);
+  ASSERT_NE(perfectRow, std::string::npos);
+  const std::string sizedText = text.substr(sizedRow, perfectRow - sizedRow);
+  EXPECT_THAT(sizedText, HasSubstr(",9216.000000,0.000000,3845.463266,14586.536734,"));
+  EXPECT_THAT(text.substr(perfectRow), HasSubstr("," + std::string(27, ',') + "\n"));
+  // The same figures as the map without the size, in pixels.
+  EXPECT_EQ(sizedText.substr(sized.size() + 2, 200),
+            text.substr(perfectRow + perfect.size() + 2, 200));
 }
 
 TEST_F(AssessPoints, BadInputIsNamedAndNothingIsWritten) {

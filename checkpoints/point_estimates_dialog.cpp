@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/pixel_size_record.h"
 #include "scene/ui.h"
 #include "scene/window_fit.h"
 
@@ -194,6 +196,15 @@ void TfrmPointEstimates::Show(const PointsFile& points, const BandPlane& map,
   header_ = header;
   look_ = look;
   lblSource->setText(source);
+  // The map's header may say the ground size of its cells: the field shows
+  // the size before the header's thinning, as a size typed would be. Where
+  // it says nothing, the field is empty and asks for it.
+  recordedHectares_ = RecordedCellHectares(header);
+  recordedText_.clear();
+  if (const auto cell = ReadPixelSizeRecord(header))
+    recordedText_ = QString::number(*cell / HeaderThinning(header), 'g', 6);
+  const QSignalBlocker quiet(edtPixelSize);
+  edtPixelSize->setText(recordedText_);
   PixelSizeChanged();
 }
 
@@ -202,7 +213,11 @@ void TfrmPointEstimates::PixelSizeChanged() {
   std::optional<double> hectares;
   bool ok = false;
   const double metres = text.toDouble(&ok);
-  if (!text.isEmpty()) {
+  if (recordedHectares_ && !text.isEmpty() && text == recordedText_) {
+    hectares = recordedHectares_;  // exactly the recorded cell, not rounded through the field
+    lblPixelSize->setText(K("1 画素 = %1 ha（マップのヘッダーに記録された地上の大きさ）")
+                              .arg(QString::number(*hectares, 'g', 6)));
+  } else if (!text.isEmpty()) {
     if (ok) hectares = PixelHectares(metres, header_);
     lblPixelSize->setText(
         hectares ? QStringLiteral("1 画素 = %1 ha（ヘッダーの間引きを掛けた大きさ）")
@@ -210,7 +225,8 @@ void TfrmPointEstimates::PixelSizeChanged() {
                  : QStringLiteral("画素の大きさは %1 までの正の数（メートル）で入力してください。")
                        .arg(kLargestPixelMetres));
   } else {
-    lblPixelSize->setText(QStringLiteral("入力するとヘクタールでも示します（例 30）。"));
+    lblPixelSize->setText(
+        K("マップのヘッダーに画素の大きさがありません。入力するとヘクタールでも示します。"));
   }
   estimates_ = EstimateFromPoints(points_, *map_, hectares);
   Fill();

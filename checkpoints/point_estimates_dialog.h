@@ -62,6 +62,9 @@ class TfrmPointEstimates : public QDialog {
  private:
   void Fill();
   QString K(const char* fullWidth) const;
+  // The hectares of a cell the map's header records, and the field's text for it.
+  std::optional<double> recordedHectares_;
+  QString recordedText_;
   QString Header(int code, bool reference) const;
 
   KanaWidth width_;

@@ -523,13 +523,16 @@ int HandLabels(const PointsFile& file) {
   return file.Labelled() + file.Unsure();
 }
 
+int HeaderThinning(const HeaderBytes& header) {
+  if (const auto n = WholeNumber(HeaderValue(header, kWeedField)); n && *n >= 1 && *n <= 512)
+    return static_cast<int>(*n);
+  return 1;
+}
+
 std::optional<double> PixelHectares(double pixelMetres, const HeaderBytes& header) {
   if (!std::isfinite(pixelMetres) || pixelMetres <= 0 || pixelMetres > kLargestPixelMetres)
     return std::nullopt;
-  int thinning = 1;
-  if (const auto n = WholeNumber(HeaderValue(header, kWeedField)); n && *n >= 1 && *n <= 512)
-    thinning = static_cast<int>(*n);
-  const double side = pixelMetres * thinning;
+  const double side = pixelMetres * HeaderThinning(header);
   return side * side / 10000.0;
 }
 

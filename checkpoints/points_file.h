@@ -148,5 +148,7 @@ int HandLabels(const PointsFile& file);
 // a size that is not a positive finite number of at most kLargestPixelMetres.
 constexpr double kLargestPixelMetres = 10000;  // 10 km: no scene of this suite's has larger
 std::optional<double> PixelHectares(double pixelMetres, const HeaderBytes& header);
+// The header's thinning (a blank or unreadable one counts as 1).
+int HeaderThinning(const HeaderBytes& header);
 
 }  // namespace quelvo::checkpoints

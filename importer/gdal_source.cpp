@@ -4,6 +4,7 @@
 #include <cpl_error.h>
 #include <cpl_string.h>
 #include <gdal.h>
+#include <ogr_srs_api.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -115,6 +116,21 @@ int GdalRaster::width() const {
 }
 int GdalRaster::height() const {
   return GDALGetRasterYSize(dataset_);
+}
+
+std::optional<double> GdalRaster::pixel_metres() const {
+  double gt[6] = {};
+  if (GDALGetGeoTransform(dataset_, gt) != CE_None) return std::nullopt;
+  const double width = std::abs(gt[1]);
+  const double height = std::abs(gt[5]);
+  if (gt[2] != 0 || gt[4] != 0 || !std::isfinite(width) || width <= 0 ||
+      std::abs(width - height) > 1e-6 * width)
+    return std::nullopt;
+  OGRSpatialReferenceH srs = GDALGetSpatialRef(dataset_);
+  if (srs == nullptr || !OSRIsProjected(srs)) return std::nullopt;
+  const double metresPerUnit = OSRGetLinearUnits(srs, nullptr);
+  if (!std::isfinite(metresPerUnit) || metresPerUnit <= 0) return std::nullopt;
+  return width * metresPerUnit;
 }
 int GdalRaster::band_count() const {
   return GDALGetRasterCount(dataset_);

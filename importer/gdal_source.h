@@ -40,6 +40,11 @@ class GdalRaster {
   // The dataset's metadata items of the default and IMAGERY domains.
   std::map<std::string, std::string> metadata() const;
   RasterBandInfo band_info(int band) const;
+  // The ground size of one image pixel in metres, where the image says it:
+  // a north-up geotransform of square pixels in a projected reference
+  // system. Nothing for an image without one, in degrees, rotated or of
+  // pixels that are not square.
+  std::optional<double> pixel_metres() const;
 
   // The cut-out's 512 x 400 values of band (1-based), line by line; after each
   // line progress(lines done). Reads at most a fixed number of image pixels

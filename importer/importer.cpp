@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -14,6 +15,7 @@
 #include "importer/band_output.h"
 #include "importer/gdal_source.h"
 #include "importer/import_error.h"
+#include "scene/pixel_size_record.h"
 
 namespace quelvo {
 
@@ -434,7 +436,18 @@ HeaderBytes BandFileHeader(const PlannedBand& p, BandReport& report) {
     }
   for (const auto& field : CutFields(texts))
     report.Warn(field + " does not fit its header field and is cut");
-  return MakeBandHeader(texts);
+  HeaderBytes header = MakeBandHeader(texts);
+  // The ground size of a cell: the image's pixel times the thinning step.
+  if (const auto metres = p.raster->pixel_metres()) {
+    const double cell = *metres * static_cast<double>(p.cut.weed);
+    WritePixelSizeRecord(cell, header);
+    if (ReadPixelSizeRecord(header)) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.6g", cell);
+      report.Say(std::string("header: a cell is ") + text + " m on the ground");
+    }
+  }
+  return header;
 }
 
 // The band's levels, header and what to say about them.

@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <gdal.h>
 #include <gtest/gtest.h>
+#include <ogr_srs_api.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "scene/band_file.h"
+#include "scene/pixel_size_record.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/interrupt.h"
 
@@ -44,6 +47,8 @@ struct RasterLayout {
   std::vector<std::string> band_descriptions;
   std::vector<std::string> creation_options;  // of the GTiff driver, e.g. COMPRESS=DEFLATE
   bool palette = false;                       // a grey colour table on every band
+  std::optional<std::array<double, 6>> geotransform;
+  int epsg = 0;  // the reference system, where not 0
 };
 
 RasterLayout Layout(int width = 600, int height = 500, int bands = 1,
@@ -69,6 +74,16 @@ std::string WriteRaster(const std::string& path, const RasterLayout& layout, con
   EXPECT_NE(ds, nullptr) << path;
   for (const auto& [key, value] : layout.metadata)
     GDALSetMetadataItem(ds, key.c_str(), value.c_str(), nullptr);
+  if (layout.geotransform) {
+    std::array<double, 6> gt = *layout.geotransform;
+    EXPECT_EQ(GDALSetGeoTransform(ds, gt.data()), CE_None);
+  }
+  if (layout.epsg != 0) {
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+    EXPECT_EQ(OSRImportFromEPSG(srs, layout.epsg), OGRERR_NONE);
+    EXPECT_EQ(GDALSetSpatialRef(ds, srs), CE_None);
+    OSRDestroySpatialReference(srs);
+  }
   std::vector<double> row(static_cast<std::size_t>(layout.width));
   for (int b = 1; b <= layout.bands; ++b) {
     GDALRasterBandH band = GDALGetRasterBand(ds, b);
@@ -148,6 +163,44 @@ TEST(ImporterTest, EightBitBandsCentredUnchanged) {
     EXPECT_EQ(f.fields.Satellite, "        ");
     EXPECT_EQ(f.fields.Sensor, "        ");
     EXPECT_EQ(std::string(f.header.begin(), f.header.begin() + 16), "45              ");
+  }
+}
+
+TEST(ImporterTest, TheGroundSizeOfACellIsRecordedWhereTheImageSaysIt) {
+  using GT = std::array<double, 6>;
+  const struct {
+    const char* name;
+    std::optional<GT> geotransform;
+    int epsg;
+    const char* weed;
+    std::optional<double> cell;  // metres, or no record
+  } cases[] = {
+      {"utm30", GT{500000, 30, 0, 9000000, 0, -30}, 32724, "1", 30.0},
+      {"utm30thinned", GT{500000, 30, 0, 9000000, 0, -30}, 32724, "2", 60.0},
+      {"enlarged", GT{500000, 14.25, 0, 9000000, 0, -14.25}, 32724, "1", 14.25},
+      {"plain", std::nullopt, 0, "1", std::nullopt},
+      {"nosystem", GT{500000, 30, 0, 9000000, 0, -30}, 0, "1", std::nullopt},
+      {"degrees", GT{-35, 0.00025, 0, -8, 0, -0.00025}, 4326, "1", std::nullopt},
+      {"oblong", GT{500000, 30, 0, 9000000, 0, -15}, 32724, "1", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    RasterLayout layout = Layout(1100, 900);
+    layout.geotransform = c.geotransform;
+    layout.epsg = c.epsg;
+    const std::string in = WriteRaster(dir.file(std::string(c.name) + ".tif"), layout, Pattern);
+    const RunResult run = Import({in, "-o", dir.path().string(), "--weed", c.weed});
+    ASSERT_EQ(run.status, 0) << c.name << run.err;
+    const BandFile f = Read(dir.file(std::string(c.name) + "_band1.dat"));
+    EXPECT_EQ(ReadPixelSizeRecord(f.header), c.cell) << c.name;
+    EXPECT_EQ(run.out.find(" m on the ground") != std::string::npos, c.cell.has_value()) << c.name;
+    // The record's bytes are blanks where there is none, as in every band file before.
+    if (!c.cell) {
+      for (int i = kPixelSizeRecordOffset; i < kPixelSizeRecordOffset + kPixelSizeRecordLength;
+           ++i) {
+        EXPECT_EQ(f.header[static_cast<std::size_t>(i)], ' ') << c.name << " " << i;
+      }
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "scene/index_record.h"
+#include "scene/pixel_size_record.h"
 #include "twoband/scatter.h"
 
 namespace quelvo {
@@ -172,6 +173,28 @@ TEST(CategoryMapFileBytes, LeavesTheIndexRecordOut) {
   HeaderBytes index = plain;
   WriteIndexRecord({IndexKind::NormalizedDifference, "NDVI", "4", "3", 2, -255, 255}, index);
   EXPECT_EQ(CategoryMapFileBytes(index, codes), bytes);
+}
+
+// The ground size of a cell is the map's as much as the band's: it stays,
+// whether or not the band was an index.
+TEST(CategoryMapFileBytes, KeepsThePixelSize) {
+  HeaderBytes header;
+  header.fill(' ');
+  WritePixelSizeRecord(14.25, header);
+  BandPlane codes;
+  for (
+      HeaderBytes h :
+      {header, [&] {
+         HeaderBytes index = header;
+         WriteIndexRecord({IndexKind::NormalizedDifference, "NDVI", "4", "3", 2, -255, 255}, index);
+         return index;
+       }()}) {
+    const std::string bytes = CategoryMapFileBytes(h, codes);
+    HeaderBytes mapHeader;
+    std::copy(bytes.begin(), bytes.begin() + kHeaderSize, mapHeader.begin());
+    EXPECT_EQ(ReadPixelSizeRecord(mapHeader), 14.25);
+    EXPECT_FALSE(ReadIndexRecord(mapHeader));
+  }
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "scene/command.h"
 #include "scene/magnifier.h"
 #include "scene/picture_widget.h"
+#include "scene/pixel_size_record.h"
 #include "scene/testing/band_fixture.h"
 #include "scene/testing/scripted_modal.h"
 #include "scene/window_fit.h"
@@ -601,6 +602,46 @@ void ExpectFits(QWidget& window) {
   const QSize least = window.minimumSizeHint();
   EXPECT_LE(least.width() + kFrameAllowanceWidth, 1024);
   EXPECT_LE(least.height() + kFrameAllowanceHeight, 720);
+}
+
+// A map whose header records its cells' ground size (14.25 m, thinned by 2)
+// shows hectares at once, the field holding the size before the thinning; a
+// map without it leaves the field empty, asking, with no number suggested.
+TEST(AdditionDialogs, TheEstimatesTakeThePixelSizeFromTheMapsHeader) {
+  auto map = std::make_unique<BandPlane>();
+  for (int y = 0; y < kBandHeight; ++y)
+    for (int x = 0; x < kBandWidth; ++x)
+      map->line(y)[x] = static_cast<std::uint8_t>(1 + (x / 73 + y / 57) % 6);
+  HeaderBytes plain = SceneHeader("LANDSAT5");
+  std::memcpy(plain.data() + kWeedField.offset, "2   ", 4);
+  HeaderBytes sized = plain;
+  WritePixelSizeRecord(14.25, sized);
+  checkpoints::CategoryLook look;
+  checkpoints::SampleSettings settings;
+  settings.total = 60;
+  PointsFile points = checkpoints::DrawPoints(
+      *map, plain, checkpoints::PlanSample(checkpoints::CountStrata(*map), settings), 1);
+  for (auto& p : points.points) p.reference = p.stratum;
+  for (const KanaWidth width : {KanaWidth::Full, KanaWidth::Half}) {
+    checkpoints::TfrmPointEstimates dialog(width);
+    dialog.Show(points, *map, sized, look, "points.csv / map");
+    EXPECT_EQ(dialog.edtPixelSize->text(), "7.125");
+    EXPECT_FALSE(dialog.grdArea->isColumnHidden(6));
+    EXPECT_TRUE(dialog.lblPixelSize->text().contains("0.020306"))
+        << dialog.lblPixelSize->text().toStdString();
+    ASSERT_TRUE(dialog.estimates().categories[1].areaHectares.value);
+    EXPECT_DOUBLE_EQ(*dialog.estimates().categories[1].areaHectares.value,
+                     *dialog.estimates().categories[1].areaPixels.value * 14.25 * 14.25 / 10000);
+    // Another size typed is the teacher's, thinned as the header says.
+    dialog.edtPixelSize->setText("30");
+    EXPECT_TRUE(dialog.lblPixelSize->text().contains("0.36 ha"));
+
+    dialog.Show(points, *map, plain, look, "points.csv / map");
+    EXPECT_EQ(dialog.edtPixelSize->text(), "");
+    EXPECT_TRUE(dialog.grdArea->isColumnHidden(6));
+    EXPECT_FALSE(dialog.lblPixelSize->text().contains("30"));
+    EXPECT_FALSE(dialog.lblPixelSize->text().contains(QStringLiteral("例")));
+  }
 }
 
 TEST(AdditionDialogs, CheckPointDialogsFitTheScreen) {
