@@ -18,6 +18,7 @@ using checkpoints::kCodes;
 using checkpoints::PointEstimates;
 
 constexpr char kProgram[] = "quelvo-assess";
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Fixed(double v, int decimals) {
   if (v == 0) v = 0;  // no "-0.000000"
@@ -87,6 +88,10 @@ std::string PointsCsvRow(const std::string& map, const PointEstimates& e) {
   return row + '\n';
 }
 
+std::string PointsCsv(const std::string& map, const PointEstimates& e) {
+  return kByteOrderMark + PointsCsvHeader() + PointsCsvRow(map, e);
+}
+
 PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<std::string>& maps,
                               const BandReader& read, std::ostream& out, std::ostream& err) {
   PointsScoring result;
@@ -103,7 +108,7 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
     return result;
   }
   result.read = true;
-  result.csv = "\xEF\xBB\xBF" + PointsCsvHeader();
+  result.csv = kByteOrderMark + PointsCsvHeader();
   bool warned = false;
   auto map = std::make_unique<BandPlane>();
   for (const auto& path : maps) {
@@ -140,8 +145,8 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
     const auto four = [](const std::optional<double>& v) {
       return v ? Fixed(*v, 4) : std::string("undefined");
     };
-    out << ControlsEscaped(path) << ": overall accuracy " << four(e.overall.value) << ", SE " << four(e.overall.se)
-        << ", 95 % "
+    out << ControlsEscaped(path) << ": overall accuracy " << four(e.overall.value) << ", SE "
+        << four(e.overall.se) << ", 95 % "
         << (e.overall.low ? four(e.overall.low) + ".." + four(e.overall.high) : "undefined") << " ("
         << e.notes.labelled << (e.notes.labelled == 1 ? " point" : " points");
     if (e.notes.unsure > 0) out << ", " << e.notes.unsure << " unsure left out";

@@ -34,6 +34,8 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
 // The CSV header row (with LF) and the row of one map.
 std::string PointsCsvHeader();
 std::string PointsCsvRow(const std::string& map, const checkpoints::PointEstimates& e);
+// The whole file --csv writes for the one map: byte-order mark, header, row.
+std::string PointsCsv(const std::string& map, const checkpoints::PointEstimates& e);
 
 // The part of --help on --points.
 std::string AssessPointsHelpText();
