@@ -283,6 +283,11 @@ TEST_P(CheckPoints, LabellingStopsPartWayAndGoesOnWhereItWasLeft) {
       dialog.chkAround->click();
     }
     EXPECT_EQ(dialog.imgOverview->picture(), scene);
+    // A digit typed on a zoom button still labels the point.
+    QTest::keyClick(dialog.rdoZoom[0], static_cast<Qt::Key>(Qt::Key_0 + given[0]));
+    EXPECT_EQ(dialog.file().points[0].reference, given[0]);
+    EXPECT_EQ(dialog.zoom(), 8);
+    dialog.btnBack->click();
     for (std::size_t i = 0; i < 8; ++i) {
       const int code = i == 3 ? (given[i] + 1) % 7 : given[i];
       if (i == 2)
