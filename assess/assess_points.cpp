@@ -21,6 +21,7 @@ using checkpoints::kCodes;
 using checkpoints::PointEstimates;
 
 constexpr char kProgram[] = "quelvo-assess";
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Fixed(double v, int decimals) {
   if (v == 0) v = 0;  // no "-0.000000"
@@ -100,6 +101,10 @@ std::string PointsCsvRow(const std::string& map, const PointEstimates& e, bool w
   return row + '\n';
 }
 
+std::string PointsCsv(const std::string& map, const PointEstimates& e, bool withHectares) {
+  return kByteOrderMark + PointsCsvHeader(withHectares) + PointsCsvRow(map, e, withHectares);
+}
+
 PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<std::string>& maps,
                               const BandReader& read, std::ostream& out, std::ostream& err) {
   PointsScoring result;
@@ -167,7 +172,7 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
     rows.emplace_back(path, e);
     ++result.scored;
   }
-  result.csv = "\xEF\xBB\xBF" + PointsCsvHeader(anyHectares);
+  result.csv = kByteOrderMark + PointsCsvHeader(anyHectares);
   for (const auto& [path, e] : rows) result.csv += PointsCsvRow(path, e, anyHectares);
   return result;
 }

@@ -37,6 +37,10 @@ PointsScoring ScoreWithPoints(const std::string& pointsPath, const std::vector<s
 std::string PointsCsvHeader(bool withHectares = false);
 std::string PointsCsvRow(const std::string& map, const checkpoints::PointEstimates& e,
                          bool withHectares = false);
+// The whole file --csv writes for the one map: byte-order mark, header, row
+// (withHectares as the tool sets it: where the map's header says its pixel size).
+std::string PointsCsv(const std::string& map, const checkpoints::PointEstimates& e,
+                      bool withHectares = false);
 
 // The part of --help on --points.
 std::string AssessPointsHelpText();

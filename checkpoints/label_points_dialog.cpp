@@ -1,5 +1,6 @@
 #include "checkpoints/label_points_dialog.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -8,6 +9,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -41,7 +43,7 @@ void Frame(Bitmap& b, int left, int top, int right, int bottom, Color c) {
 
 }  // namespace
 
-Bitmap OverviewPicture(const Bitmap& composite, int column, int line) {
+Bitmap OverviewPicture(const Bitmap& composite, int column, int line, int zoom) {
   Bitmap overview(kOverviewWidth, kOverviewHeight);
   if (composite.width() >= kBandWidth && composite.height() >= kBandHeight)
     for (int y = 0; y < kOverviewHeight; ++y) {
@@ -52,7 +54,7 @@ Bitmap OverviewPicture(const Bitmap& composite, int column, int line) {
   // The part the magnified view shows, framed in yellow over black so that it
   // shows on any cover, and a cross on the point.
   const int cx = (column - 1) / 2, cy = (line - 1) / 2;
-  const int half = (kMagnifiedPixels / 2 + 1) / 2;
+  const int half = (kMagnifiedSize / std::max(zoom, 1) / 2 + 1) / 2;
   Frame(overview, cx - half - 1, cy - half - 1, cx + half + 1, cy + half + 1, kMarkDark);
   Frame(overview, cx - half, cy - half, cx + half, cy + half, kMarkLight);
   for (int d = -3; d <= 3; ++d) {
@@ -61,6 +63,23 @@ Bitmap OverviewPicture(const Bitmap& composite, int column, int line) {
     overview.setPixel(cx, cy + d, kMarkLight);
   }
   return overview;
+}
+
+Bitmap AroundPicture(const Bitmap& composite, int column, int line, int zoom) {
+  MagnifyOptions options;
+  options.outline = false;
+  Bitmap around = Magnify(composite, {column - 1, line - 1}, kAroundZoom, kOverviewWidth,
+                          kOverviewHeight, options);
+  // The magnified view's centre block starts (size - zoom) / 2 from its
+  // edge, so it shows that many pixels of zoom either side of the point.
+  zoom = std::max(zoom, 1);
+  const int side = kAroundZoom * ((kMagnifiedSize - zoom) / 2) / zoom;
+  const int across = kAroundZoom * kMagnifiedSize / zoom;
+  const int left = (kOverviewWidth - kAroundZoom) / 2 - side;
+  const int top = (kOverviewHeight - kAroundZoom) / 2 - side;
+  Frame(around, left - 2, top - 2, left + across + 1, top + across + 1, kMarkDark);
+  Frame(around, left - 1, top - 1, left + across, top + across, kMarkLight);
+  return around;
 }
 
 TfrmLabelPoints::TfrmLabelPoints(Modal& modal, KanaWidth width, FileDialogState& referenceDialog,
@@ -100,6 +119,31 @@ TfrmLabelPoints::TfrmLabelPoints(Modal& modal, KanaWidth width, FileDialogState&
   overviewPanel->setFixedSize(kOverviewWidth, kOverviewHeight);
   imgOverview = new PictureWidget(overviewPanel, QStringLiteral("imgOverview"), 0, 0,
                                   kOverviewWidth, kOverviewHeight);
+
+  // The zoom of the magnified view and what the overview shows; digit keys
+  // pressed on them still give labels (buttons pass them on).
+  auto* zoomRow = new QHBoxLayout;
+  auto* zoomLabel = label("lblZoom");
+  zoomLabel->setText(QStringLiteral("拡大(&Z):"));
+  zoomRow->addWidget(zoomLabel);
+  for (std::size_t i = 0; i < kLabelZooms.size(); ++i) {
+    auto* r = new QRadioButton(QStringLiteral("%1 倍").arg(kLabelZooms[i]), this);
+    r->setObjectName(QStringLiteral("rdoZoom%1").arg(kLabelZooms[i]));
+    r->setChecked(kLabelZooms[i] == kLabelZoom);
+    connect(r, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) ShowPictures();
+    });
+    rdoZoom[i] = r;
+    zoomRow->addWidget(r);
+  }
+  zoomLabel->setBuddy(rdoZoom[1]);
+  zoomRow->addStretch(1);
+  chkAround = new QCheckBox(QStringLiteral("右上に点の周りを 2 倍で(&W)"), this);
+  chkAround->setObjectName(QStringLiteral("chkAround"));
+  chkAround->setToolTip(
+      K("右上の図に、シーン全体の代わりに点の周り（128×100 画素）を 2 倍で示します。"
+        "枠は左の拡大図の範囲です。"));
+  connect(chkAround, &QCheckBox::toggled, this, &TfrmLabelPoints::ShowPictures);
 
   auto* codes = new QVBoxLayout;
   codes->setSpacing(4);
@@ -152,8 +196,8 @@ TfrmLabelPoints::TfrmLabelPoints(Modal& modal, KanaWidth width, FileDialogState&
   auto* note = label("lblNote");
   note->setWordWrap(true);
   note->setText(
-      K("左の拡大図の中央の枠の画素が判読する点です（表示中のカラー合成、８倍）。"
-        "右上の図は、その点がシーンのどこにあるかを示します。マップのカテゴリーは"
+      K("左の拡大図の中央の枠の画素が判読する点です（表示中のカラー合成、４・８・１６倍）。"
+        "右上の図は、その点がシーンのどこにあるか、または点の周りを示します。マップのカテゴリーは"
         "見せません。判読は答えるたびにファイルに保存されます。"));
 
   auto* pictures = new QGridLayout;
@@ -161,6 +205,8 @@ TfrmLabelPoints::TfrmLabelPoints(Modal& modal, KanaWidth width, FileDialogState&
   pictures->addWidget(magnifiedPanel, 0, 0, 2, 1, Qt::AlignTop);
   pictures->addWidget(overviewPanel, 0, 1, Qt::AlignTop);
   auto* info = new QVBoxLayout;
+  info->addLayout(zoomRow);
+  info->addWidget(chkAround);
   info->addWidget(lblProgress);
   info->addWidget(lblPoint);
   info->addWidget(lblLabel);
@@ -253,10 +299,24 @@ void TfrmLabelPoints::ShowPoint() {
   }
   if (file_.Unlabelled() == 0) state += K("\nすべての点を判読しました。「閉じる」で終わります。");
   lblLabel->setText(state);
+  ShowPictures();
+}
+
+int TfrmLabelPoints::zoom() const {
+  for (std::size_t i = 0; i < kLabelZooms.size(); ++i)
+    if (rdoZoom[i]->isChecked()) return kLabelZooms[i];
+  return kLabelZoom;
+}
+
+void TfrmLabelPoints::ShowPictures() {
+  if (file_.points.empty()) return;
+  const CheckPoint& p = file_.points[static_cast<std::size_t>(current_)];
+  const int z = zoom();
   imgMagnified->assign(
-      Magnify(composite_, {p.column - 1, p.line - 1}, kLabelZoom, kMagnifiedSize, kMagnifiedSize));
+      Magnify(composite_, {p.column - 1, p.line - 1}, z, kMagnifiedSize, kMagnifiedSize));
   imgMagnified->update();
-  imgOverview->assign(OverviewPicture(composite_, p.column, p.line));
+  imgOverview->assign(chkAround->isChecked() ? AroundPicture(composite_, p.column, p.line, z)
+                                             : OverviewPicture(composite_, p.column, p.line, z));
   imgOverview->update();
 }
 

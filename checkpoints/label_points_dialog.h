@@ -18,8 +18,10 @@
 #include "checkpoints/points_file.h"
 #include "scene/bitmap.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 
 namespace quelvo {
 
@@ -29,17 +31,25 @@ struct FileDialogState;
 
 namespace checkpoints {
 
-// The magnified view: some 31 x 31 pixels of the composite at 8 times.
+// The magnified view, 248 x 248: the composite at 4, 8 or 16 times (some 62,
+// 31 or 15 pixels across), at 8 times when the dialog opens.
+constexpr std::array<int, 3> kLabelZooms = {4, 8, 16};
 constexpr int kLabelZoom = 8;
 constexpr int kMagnifiedPixels = 31;
 constexpr int kMagnifiedSize = kLabelZoom * kMagnifiedPixels;  // 248
-// The scene in the overview, at half size.
+// The overview, 256 x 200: the scene at half size, or the part around the
+// point at twice (128 x 100 pixels, wider than the magnified view shows).
 constexpr int kOverviewWidth = kBandWidth / 2;
 constexpr int kOverviewHeight = kBandHeight / 2;
+constexpr int kAroundZoom = 2;
 
 // The overview: the composite at half size, with a frame around the part the
-// magnified view shows and a cross on the point (column and line 1-based).
-Bitmap OverviewPicture(const Bitmap& composite, int column, int line);
+// magnified view shows at zoom and a cross on the point (column and line
+// 1-based).
+Bitmap OverviewPicture(const Bitmap& composite, int column, int line, int zoom = kLabelZoom);
+// The overview around the point: the composite at kAroundZoom times centred
+// on it, with a frame around the part the magnified view shows at zoom.
+Bitmap AroundPicture(const Bitmap& composite, int column, int line, int zoom);
 
 class TfrmLabelPoints : public QDialog {
   Q_OBJECT
@@ -70,6 +80,11 @@ class TfrmLabelPoints : public QDialog {
   // cannot be a reference is refused.
   void FillFromReferenceClick();
 
+  // The magnified view's zoom (4, 8 or 16), chosen by the radio buttons.
+  int zoom() const;
+  // The magnified view and the overview redrawn for the point shown.
+  void ShowPictures();
+
   const PointsFile& file() const { return file_; }
   int current() const { return current_; }  // index into file().points
 
@@ -78,6 +93,8 @@ class TfrmLabelPoints : public QDialog {
   QLabel* lblLabel = nullptr;     // the label given, when there is one
   PictureWidget* imgMagnified = nullptr;
   PictureWidget* imgOverview = nullptr;
+  std::array<QRadioButton*, 3> rdoZoom{};       // 4, 8, 16 times
+  QCheckBox* chkAround = nullptr;               // the overview around the point
   std::array<QPushButton*, kCodes> btnCodes{};  // by code; 0 is "none of them"
   QPushButton* btnUnsure = nullptr;             // "?": cannot tell
   QPushButton* btnBack = nullptr;

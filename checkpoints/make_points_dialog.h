@@ -73,7 +73,7 @@ class TfrmMakePoints : public QDialog {
   QCheckBox* chkUsersPerClass = nullptr;
   QLineEdit* edtMinimum = nullptr;
   QLineEdit* edtSeed = nullptr;
-  QTableWidget* grdPlan = nullptr;  // rows codes 1..6 then 0
+  QTableWidget* grdPlan = nullptr;  // rows codes 0..6, as --users-accuracy takes them
   QLabel* lblPlan = nullptr;        // the plan in words
   QLabel* lblTarget = nullptr;      // what the target means
   QPushButton* btnSave = nullptr;
@@ -81,7 +81,7 @@ class TfrmMakePoints : public QDialog {
 
  private:
   QString K(const char* fullWidth) const;
-  int RowOfCode(int code) const { return code == 0 ? kCodes - 1 : code - 1; }
+  int RowOfCode(int code) const { return code; }
 
   Modal& modal_;
   KanaWidth width_;

@@ -1,5 +1,6 @@
 #include "checkpoints/point_estimates_dialog.h"
 
+#include <QFile>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +15,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/command.h"
+#include "scene/file_write.h"
+#include "scene/modal.h"
 #include "scene/pixel_size_record.h"
 #include "scene/ui.h"
 #include "scene/window_fit.h"
@@ -26,6 +30,9 @@ namespace {
 int Slot(int code) {
   return code == 0 ? kCodes - 1 : code - 1;
 }
+// The widest category name in the area table's rows, in pixels.
+constexpr int kAreaName = 120;
+
 int CodeOfSlot(int slot) {
   return slot == kCodes - 1 ? 0 : slot + 1;
 }
@@ -112,10 +119,12 @@ TfrmPointEstimates::TfrmPointEstimates(KanaWidth width, QWidget* parent)
 
   auto* areaPage = new QWidget;
   grdArea = Table(areaPage, "grdArea", kCodes + 1, 8);
+  // Headers on two lines and names cut short, so that the hectares show
+  // beside the pixels without scrolling sideways on a classroom screen.
   grdArea->setHorizontalHeaderLabels(
-      {K("マップの画素数"), QStringLiteral("推定面積の割合 (SE)"), QStringLiteral("95% 区間"),
-       QStringLiteral("推定画素数 (SE)"), QStringLiteral("95% 区間"), K("マップ (ha)"),
-       QStringLiteral("推定 (ha) (SE)"), QStringLiteral("95% 区間 (ha)")});
+      {K("マップの\n画素数"), QStringLiteral("推定面積の割合\n(SE)"), QStringLiteral("95% 区間"),
+       QStringLiteral("推定画素数\n(SE)"), QStringLiteral("95% 区間"), K("マップ\n(ha)"),
+       QStringLiteral("推定 (ha)\n(SE)"), QStringLiteral("95% 区間\n(ha)")});
   edtPixelSize = new QLineEdit(areaPage);
   edtPixelSize->setObjectName(QStringLiteral("edtPixelSize"));
   edtPixelSize->setMaximumWidth(80);
@@ -163,7 +172,14 @@ TfrmPointEstimates::TfrmPointEstimates(KanaWidth width, QWidget* parent)
   btnOk->setDefault(true);
   btnOk->setMinimumSize(75, 24);
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+  btnSaveCsv = new QPushButton(QStringLiteral("CSV保存(&S)..."), this);
+  btnSaveCsv->setObjectName(QStringLiteral("btnSaveCsv"));
+  btnSaveCsv->setMinimumSize(110, 24);
+  btnSaveCsv->setAutoDefault(false);
+  btnSaveCsv->setEnabled(false);
+  connect(btnSaveCsv, &QPushButton::clicked, this, &TfrmPointEstimates::btnSaveCsvClick);
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnSaveCsv);
   buttons->addStretch(1);
   buttons->addWidget(btnOk);
 
@@ -233,6 +249,29 @@ void TfrmPointEstimates::PixelSizeChanged() {
   for (int c = 5; c <= 7; ++c) grdArea->setColumnHidden(c, !hectares);
 }
 
+void TfrmPointEstimates::OfferCsv(Modal& modal, FileDialogState& dialog, CsvOfEstimates csv) {
+  modal_ = &modal;
+  csvDialog_ = &dialog;
+  csv_ = std::move(csv);
+  btnSaveCsv->setEnabled(static_cast<bool>(csv_));
+}
+
+void TfrmPointEstimates::btnSaveCsvClick() {
+  if (!modal_ || !csvDialog_ || !csv_) return;
+  RunCommand(*modal_, this, width_, [this] {
+    const FileDialogState before = *csvDialog_;
+    if (!SaveFileAskingToReplace(*modal_, this, *csvDialog_)) return;
+    const std::string path = QFile::encodeName(csvDialog_->fileName).toStdString();
+    try {
+      ReplaceFile(path, csv_(estimates_));
+    } catch (const QuelvoError& failure) {
+      // The next save starts again where the last one went well.
+      *csvDialog_ = before;
+      throw SaveFailure(failure, path);
+    }
+  });
+}
+
 void TfrmPointEstimates::Fill() {
   const PointEstimates& e = estimates_;
   const EstimateNotes& n = e.notes;
@@ -242,7 +281,10 @@ void TfrmPointEstimates::Fill() {
     const int code = CodeOfSlot(slot);
     const QIcon chip = ColorChip(look_.colors[static_cast<std::size_t>(code)]);
     grdAccuracy->setVerticalHeaderItem(slot, new QTableWidgetItem(chip, Header(code, false)));
-    grdArea->setVerticalHeaderItem(slot, new QTableWidgetItem(chip, Header(code, true)));
+    auto* area = new QTableWidgetItem(
+        chip, grdArea->fontMetrics().elidedText(Header(code, true), Qt::ElideRight, kAreaName));
+    area->setToolTip(Header(code, true));
+    grdArea->setVerticalHeaderItem(slot, area);
     for (QTableWidget* t : {grdCounts, grdProportions}) {
       t->setVerticalHeaderItem(slot, new QTableWidgetItem(chip, Header(code, true)));
       // The map's columns by code, with the name as the tooltip, so that

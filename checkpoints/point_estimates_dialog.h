@@ -10,7 +10,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "checkpoints/dialog_support.h"
 #include "checkpoints/estimates.h"
@@ -22,7 +24,16 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
+namespace quelvo {
+class Modal;
+struct FileDialogState;
+}  // namespace quelvo
+
 namespace quelvo::checkpoints {
+
+// The bytes of the CSV file of the estimates (quelvo-assess --points's file
+// of the one map), given by the window that knows the map's name.
+using CsvOfEstimates = std::function<std::string(const PointEstimates&)>;
 
 class TfrmPointEstimates : public QDialog {
   Q_OBJECT
@@ -37,6 +48,10 @@ class TfrmPointEstimates : public QDialog {
             const CategoryLook& look, const QString& source);
   // The pixel size typed (metres), the hectares shown from it.
   void PixelSizeChanged();
+  // Lets the student save the estimates as CSV through the window's save
+  // dialog; the button stays disabled until this is called.
+  void OfferCsv(Modal& modal, FileDialogState& dialog, CsvOfEstimates csv);
+  void btnSaveCsvClick();
 
   const PointEstimates& estimates() const { return estimates_; }
   static QString Cell(const QTableWidget* table, int row, int column);  // "" for none
@@ -52,6 +67,7 @@ class TfrmPointEstimates : public QDialog {
   QLabel* lblPixelSize = nullptr;
   QLabel* lblNotes = nullptr;  // what the figures rest on
   QLabel* lblWhy = nullptr;    // why they differ from counting pixels
+  QPushButton* btnSaveCsv = nullptr;
   QPushButton* btnOk = nullptr;
 
  protected:
@@ -73,6 +89,9 @@ class TfrmPointEstimates : public QDialog {
   HeaderBytes header_{};
   CategoryLook look_;
   PointEstimates estimates_;
+  Modal* modal_ = nullptr;
+  FileDialogState* csvDialog_ = nullptr;
+  CsvOfEstimates csv_;
 };
 
 // "0.9465 ± 0.0185" with the interval "（0.9102 ～ 0.9828）"; "—" for what

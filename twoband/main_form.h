@@ -293,6 +293,7 @@ class TwoBandMainForm : public QMainWindow {
   std::shared_ptr<checkpoints::MakePointsEntries> MakePointsTyped;
   FileDialogState PointsOpenDialog;
   FileDialogState PointsReferenceDialog;
+  FileDialogState PointEstimatesCsvDialog;  // where the estimates are saved
   FileDialogState ClassificationOpenDialog;
   FileDialogState ClassificationSaveDialog;
   // The version and scene-information dialogs, made when first shown.

@@ -6,20 +6,25 @@
 // categories.
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <memory>
 
+#include "assess/assess_points.h"
 #include "checkpoints/dialog_support.h"
 #include "checkpoints/label_points_dialog.h"
 #include "checkpoints/make_points_dialog.h"
 #include "checkpoints/point_estimates_dialog.h"
 #include "checkpoints/points_file.h"
 #include "scene/command.h"
+#include "scene/file_read.h"
 #include "scene/picture_widget.h"
+#include "scene/pixel_size_record.h"
 #include "scene/sample_scene_dir.h"
 #include "scene/ui.h"
+#include "twoband/category_map.h"
 #include "twoband/main_form.h"
 #include "twoband/save_folder.h"
 #include "twoband/statistics_dialog.h"
@@ -52,6 +57,8 @@ void TwoBandMainForm::CreateCheckPointItems() {
   PointsSaveDialog.defaultExt = QStringLiteral("csv");
   PointsOpenDialog.filter = kCsvFilter;
   PointsReferenceDialog.filter = QStringLiteral("すべてのﾌｧｲﾙ (*.*)|*.*");
+  PointEstimatesCsvDialog.filter = kCsvFilter;
+  PointEstimatesCsvDialog.defaultExt = QStringLiteral("csv");
 }
 
 void TwoBandMainForm::UpdateCheckPointItems(bool mapOffered) {
@@ -167,6 +174,27 @@ void TwoBandMainForm::PointEstimatesItemClick() {
                SceneFilesText(d.PaintedScene));
   dialog.Show(*file, d.CategoryMapCodes, d.FirstBandHeader, LookOf(CategoryColorsOfTable(), edits),
               source);
+  // The CSV file quelvo-assess --points writes for the map: named by the
+  // category map file saved in this run when it holds the painted map, else
+  // by the bands it was painted from.
+  PrepareSaveDialog(PointEstimatesCsvDialog, CategoryMapDialog.fileName, BandFolder());
+  dialog.OfferCsv(
+      modal_, PointEstimatesCsvDialog, [this](const checkpoints::PointEstimates& estimates) {
+        const TwoBandData& data = *data_;
+        std::string map = SceneFilesText(data.PaintedScene).toStdString();
+        if (!CategoryMapDialog.fileName.isEmpty()) {
+          const std::string saved = QFile::encodeName(CategoryMapDialog.fileName).toStdString();
+          const std::string painted =
+              CategoryMapFileBytes(data.FirstBandHeader, data.CategoryMapCodes);
+          try {
+            if (ReadWholeFile(saved, painted.size() + 1) == painted) map = saved;
+          } catch (const FileReadError&) {
+            // Moved or changed since: the bands name the map.
+          }
+        }
+        // The hectare columns where the map's header says its pixel size, as the tool has them.
+        return PointsCsv(map, estimates, RecordedCellHectares(data.FirstBandHeader).has_value());
+      });
   SetBusyCursor(false);
   modal_.exec(dialog);
 }

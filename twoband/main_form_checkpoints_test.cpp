@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <sstream>
 
+#include "assess/assess_tool.h"
 #include "checkpoints/estimates.h"
 #include "checkpoints/label_points_dialog.h"
 #include "checkpoints/make_points_dialog.h"
@@ -171,8 +173,7 @@ TEST_P(CheckPoints, TheDialogDrawsTheSameFileAsTheTool) {
          d.edtTarget->setText("0.03");
          d.chkUsersPerClass->click();
          const char* users[] = {"0.5", "0.9", "0.8", "0.85", "0.7", "0.95", "0.6"};
-         for (int code = 0; code < 7; ++code)
-           d.grdPlan->item(code == 0 ? 6 : code - 1, 3)->setText(users[code]);
+         for (int code = 0; code < 7; ++code) d.grdPlan->item(code, 3)->setText(users[code]);
          d.edtSeed->setText("12345678901");
        },
        {"--target-se", "0.03", "--users-accuracy", "0.5,0.9,0.8,0.85,0.7,0.95,0.6", "--seed",
@@ -190,7 +191,12 @@ TEST_P(CheckPoints, TheDialogDrawsTheSameFileAsTheTool) {
       // The plan is shown before anything is written.
       shown = dialog.plan();
       words = dialog.lblPlan->text() + dialog.lblTarget->text();
-      for (int row = 0; row < 7; ++row) cells[static_cast<std::size_t>(row)] = dialog.Cell(row, 4);
+      for (int row = 0; row < 7; ++row) {
+        cells[static_cast<std::size_t>(row)] = dialog.Cell(row, 4);
+        // The codes in the order of the tool's --users-accuracy: 0..6.
+        EXPECT_TRUE(dialog.grdPlan->item(row, 0)->text().startsWith(QString::number(row) + ' '))
+            << row;
+      }
       modal.save(QString::fromStdString(window));
       dialog.btnSave->click();
     });
@@ -198,7 +204,7 @@ TEST_P(CheckPoints, TheDialogDrawsTheSameFileAsTheTool) {
     EXPECT_TRUE(modal.errors.isEmpty()) << modal.errors.join('\n').toStdString();
     ASSERT_TRUE(shown);
     for (int code = 0; code < 7; ++code)
-      EXPECT_EQ(cells[static_cast<std::size_t>(code == 0 ? 6 : code - 1)],
+      EXPECT_EQ(cells[static_cast<std::size_t>(code)],
                 QString::number(shown->points[static_cast<std::size_t>(code)]));
     EXPECT_TRUE(words.contains(QString::number(shown->total))) << words.toStdString();
     EXPECT_TRUE(words.contains("100 のうちおよそ")) << words.toStdString();
@@ -255,6 +261,34 @@ TEST_P(CheckPoints, LabellingStopsPartWayAndGoesOnWhereItWasLeft) {
               Magnify(composite, {p.column - 1, p.line - 1}, 8, 248, 248));
     // Blind: nothing shown names the stratum the map gives the point.
     EXPECT_FALSE(dialog.lblPoint->text().contains(QStringLiteral("層")));
+    // The patch at 4 and 16 times, the overview around the point at twice
+    // with the patch framed.
+    const Bitmap scene = checkpoints::OverviewPicture(composite, p.column, p.line);
+    for (const int zoom : {4, 16, 8}) {
+      SCOPED_TRACE(zoom);
+      dialog.rdoZoom[zoom == 4 ? 0 : zoom == 8 ? 1 : 2]->click();
+      EXPECT_EQ(dialog.zoom(), zoom);
+      EXPECT_EQ(dialog.imgMagnified->picture(),
+                Magnify(composite, {p.column - 1, p.line - 1}, zoom, 248, 248));
+      EXPECT_EQ(dialog.imgOverview->picture(),
+                checkpoints::OverviewPicture(composite, p.column, p.line, zoom));
+      dialog.chkAround->click();
+      const Bitmap around = dialog.imgOverview->picture();
+      EXPECT_EQ(around, checkpoints::AroundPicture(composite, p.column, p.line, zoom));
+      EXPECT_NE(around, scene);
+      // The frame holds the patch's pixels: 2 screen pixels each.
+      const int across = 2 * 248 / zoom;
+      const int inner = 127 - 2 * ((248 - zoom) / 2) / zoom;
+      EXPECT_EQ(around.pixel(inner - 1, 99), RGB(255, 255, 0));
+      EXPECT_EQ(around.pixel(inner + across, 99), RGB(255, 255, 0));
+      dialog.chkAround->click();
+    }
+    EXPECT_EQ(dialog.imgOverview->picture(), scene);
+    // A digit typed on a zoom button still labels the point.
+    QTest::keyClick(dialog.rdoZoom[0], static_cast<Qt::Key>(Qt::Key_0 + given[0]));
+    EXPECT_EQ(dialog.file().points[0].reference, given[0]);
+    EXPECT_EQ(dialog.zoom(), 8);
+    dialog.btnBack->click();
     for (std::size_t i = 0; i < 8; ++i) {
       const int code = i == 3 ? (given[i] + 1) % 7 : given[i];
       if (i == 2)
@@ -452,6 +486,55 @@ TEST_P(CheckPoints, PercentSignsInNamesAreShownAsWritten) {
     EXPECT_TRUE(source.startsWith(QString::fromStdString("検証点: ok" + std::string(name) + "（")))
         << source.toStdString();
   }
+}
+
+// The estimates dialog saves the very bytes quelvo-assess --points writes for
+// the saved map; before the map is saved the bands name it, the numbers the same.
+TEST_P(CheckPoints, TheEstimatesSaveTheToolsCsv) {
+  PaintCategoryMap();
+  const std::string path = MakePoints("points.csv", 60);
+  PointsFile points = checkpoints::ReadPointsFile(path);
+  for (std::size_t i = 0; i + 5 < points.points.size(); ++i) {
+    auto& p = points.points[i];
+    p.reference = TruthAt(p.column - 1, p.line - 1);
+  }
+  points.points[0].reference.reset();
+  points.points[0].unsure = true;
+  checkpoints::WritePointsFile(path, points);
+
+  const auto saveFromDialog = [&](const std::string& csv) {
+    modal.open(QString::fromStdString(path)).then([&](QDialog& d) {
+      auto& dialog = dynamic_cast<checkpoints::TfrmPointEstimates&>(d);
+      EXPECT_TRUE(dialog.btnSaveCsv->isEnabled());
+      EXPECT_EQ(dialog.btnSaveCsv->text(), QStringLiteral("CSV保存(&S)..."));
+      // The hectares typed change nothing in the file, as the tool has none.
+      dialog.edtPixelSize->setText("30");
+      modal.save(QString::fromStdString(csv));
+      dialog.btnSaveCsv->click();
+      dialog.btnOk->click();
+    });
+    ASSERT_TRUE(Choose(form->PointEstimatesItem));
+    EXPECT_TRUE(modal.errors.isEmpty()) << modal.errors.join('\n').toStdString();
+  };
+
+  saveFromDialog(dir.file("unsaved.csv"));
+  const std::string unsaved = testing::Contents(dir.file("unsaved.csv"));
+  EXPECT_EQ(unsaved.rfind("\xEF\xBB\xBFmap,points,unsure_points,", 0), 0u);
+  EXPECT_NE(unsaved.find("\nfirst.dat / second.dat,"), std::string::npos) << unsaved;
+
+  modal.save(Path("map.dat"));
+  ASSERT_TRUE(Choose(form->SaveCategoryMapItem));
+  saveFromDialog(dir.file("window.csv"));
+  std::ostringstream out, err;
+  ASSERT_EQ(
+      RunAssess({"--points", path, "--csv", dir.file("tool.csv"), dir.file("map.dat")}, out, err),
+      0)
+      << err.str();
+  const std::string tool = testing::Contents(dir.file("tool.csv"));
+  EXPECT_EQ(testing::Contents(dir.file("window.csv")), tool);
+  // The same numbers as before the map was saved, under the map's name.
+  const std::size_t row = tool.find('\n') + 1, afterName = tool.find(',', row);
+  EXPECT_EQ(tool.substr(afterName), unsaved.substr(unsaved.find(',', row)));
 }
 
 // "?" is not "none of the six"; a fill keeps the hand labels (and "?")
@@ -685,6 +768,14 @@ TEST(AdditionDialogs, CheckPointDialogsFitTheScreen) {
     estimates.show();
     QCoreApplication::processEvents();
     ExpectFits(estimates);
+    // On a classroom screen the area page shows every column, the hectares
+    // too, without scrolling sideways.
+    estimates.resize(1024 - kFrameAllowanceWidth, 768 - kFrameAllowanceHeight);
+    estimates.tabPages->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(estimates.grdArea->isColumnHidden(7));
+    EXPECT_FALSE(estimates.grdArea->horizontalScrollBar()->isVisible())
+        << estimates.grdArea->horizontalScrollBar()->maximum();
   }
 }
 
