@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "checkpoints/estimates.h"
-#include "checkpoints/points_file.h"
 #include "checkpoints/parts.h"
+#include "checkpoints/points_file.h"
 #include "checkpoints/reference.h"
 #include "checkpoints/sampling.h"
 

@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
