@@ -202,8 +202,8 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   const PointsFile points = DrawPoints(*map.plane, map.header, plan, settings.seed);
   Write(*output, points);
 
-  out << ControlsEscaped(mapPath) << ": " << plan.total << " points drawn into "
-      << ControlsEscaped(*output) << " (seed " << settings.seed << ")\n";
+  out << ControlsEscaped(mapPath) << ": " << plan.total << (plan.total == 1 ? " point" : " points")
+      << " drawn into " << ControlsEscaped(*output) << " (seed " << settings.seed << ")\n";
   if (settings.targetSe) {
     const double twice = 2 * *settings.targetSe;
     out << "  " << plan.requested << " points for a standard error of overall accuracy of "
