@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "scene/header_record.h"
+
 namespace quelvo {
 
 namespace {
@@ -21,22 +23,9 @@ constexpr HeaderField kDivisor{312, 8};
 constexpr char kMarkText[] = "QUELVO-INDEX";
 constexpr char kVersionText[] = "1";
 
-std::string Raw(const HeaderBytes& h, HeaderField f) {
-  return std::string(reinterpret_cast<const char*>(h.data()) + f.offset,
-                     static_cast<std::size_t>(f.length));
-}
-
-// The text before the padding blanks (and NULs).
-std::string Trimmed(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
-}
-
-void Put(HeaderBytes& h, HeaderField f, const std::string& text) {
-  for (int i = 0; i < f.length; ++i)
-    h[static_cast<std::size_t>(f.offset + i)] =
-        static_cast<std::uint8_t>(i < static_cast<int>(text.size()) ? text[i] : ' ');
-}
+using header_record::Put;
+using header_record::Raw;
+using header_record::Trimmed;
 
 // A whole number in its field, padded with blanks after it; nothing else.
 std::optional<std::int32_t> Whole(const HeaderBytes& h, HeaderField f) {

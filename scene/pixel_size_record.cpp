@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "scene/header_record.h"
+
 namespace quelvo {
 
 namespace {
@@ -15,21 +17,9 @@ constexpr HeaderField kMetres{464, 16};
 constexpr char kMarkText[] = "QUELVO-PIXEL";
 constexpr char kVersionText[] = "1";
 
-std::string Raw(const HeaderBytes& h, HeaderField f) {
-  return std::string(reinterpret_cast<const char*>(h.data()) + f.offset,
-                     static_cast<std::size_t>(f.length));
-}
-
-std::string Trimmed(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
-}
-
-void Put(HeaderBytes& h, HeaderField f, const std::string& text) {
-  for (int i = 0; i < f.length; ++i)
-    h[static_cast<std::size_t>(f.offset + i)] =
-        static_cast<std::uint8_t>(i < static_cast<int>(text.size()) ? text[i] : ' ');
-}
+using header_record::Put;
+using header_record::Raw;
+using header_record::Trimmed;
 
 bool Acceptable(double metres) {
   return std::isfinite(metres) && metres > 0 && metres <= kLargestCellMetres;
